@@ -1,0 +1,17 @@
+#pragma once
+// UTF-8 checks and the Unicode white-space trimming that several readers share.
+
+#include <string>
+#include <string_view>
+
+namespace pallund::text {
+
+bool is_valid_utf8(std::string_view bytes);
+
+// Removes characters with the Unicode White_Space property from both ends of valid UTF-8.
+std::string_view trim_unicode_whitespace(std::string_view utf8);
+
+// ASCII A-Z to a-z; every other byte unchanged.
+std::string ascii_lower(std::string_view text);
+
+}  // namespace pallund::text

@@ -1,0 +1,37 @@
+#include "platform/app_dirs.hpp"
+
+#include <cstdlib>
+
+namespace pallund::platform {
+namespace {
+
+std::string env(const char* name) {
+  const char* value = std::getenv(name);
+  return value ? std::string(value) : std::string();
+}
+
+}  // namespace
+
+Result<std::filesystem::path> resolve_app_dir(AppDir kind, const std::string& identifier) {
+  const char* xdg_var = kind == AppDir::Data ? "XDG_DATA_HOME" : "XDG_CACHE_HOME";
+  const char* home_sub = kind == AppDir::Data ? ".local/share" : ".cache";
+  // XDG says relative values are invalid and must be ignored.
+  std::string xdg = env(xdg_var);
+  if (!xdg.empty() && xdg.front() == '/') return std::filesystem::path(xdg) / identifier;
+  std::string home = env("HOME");
+  if (!home.empty()) return std::filesystem::path(home) / home_sub / identifier;
+  return fail(std::string("unknown path: neither ") + xdg_var + " nor HOME is set");
+}
+
+Result<std::string> default_install_path() {
+  std::string home = env("HOME");
+  if (home.empty()) return fail("unknown path: HOME is not set");
+  return (std::filesystem::path(home) / "Pallund").string();
+}
+
+PlatformFacts platform_facts() {
+  auto install = default_install_path();
+  return {"linux", "/", install ? *install : std::string("/Pallund")};
+}
+
+}  // namespace pallund::platform

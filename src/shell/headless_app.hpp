@@ -1,0 +1,59 @@
+#pragma once
+// The application without a window: the same resolver, bridge and dispatcher, with events, exit
+// requests, opened paths and messages recorded. Tests, benchmarks and launcher-invoke use it.
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "shell/app_handle.hpp"
+#include "shell/bridge.hpp"
+
+namespace pallund::shell {
+
+struct RecordedEvent {
+  std::string name;
+  Json payload;
+};
+
+class HeadlessApp final : public AppHandle {
+ public:
+  explicit HeadlessApp(std::string identifier);
+
+  Result<std::filesystem::path> app_data_dir() const override;
+  Result<std::filesystem::path> app_cache_dir() const override;
+  Status emit(const std::string& event, const Json& payload) const override;
+  void request_exit(int code) const override;
+  Status open_with_system(const std::string& path_or_url) const override;
+  void show_message(const MessageDialog& dialog) const override;
+
+  // Called for every event as it is emitted (from the emitting thread).
+  void on_event(std::function<void(const RecordedEvent&)> listener);
+
+  std::vector<RecordedEvent> events() const;
+  std::vector<int> exit_requests() const;
+  std::vector<std::string> opened() const;
+  std::vector<MessageDialog> messages() const;
+
+ private:
+  std::string identifier_;
+  mutable std::mutex mutex_;
+  mutable std::vector<RecordedEvent> events_;
+  mutable std::vector<int> exit_requests_;
+  mutable std::vector<std::string> opened_;
+  mutable std::vector<MessageDialog> messages_;
+  std::function<void(const RecordedEvent&)> listener_;
+};
+
+struct InvokeOutcome {
+  bool ok = false;
+  Json value;  // the reply, or the rejection text as a JSON string
+};
+
+// Sends one call through `bridge` as the embedded page in "main" would, and waits for its answer.
+InvokeOutcome invoke_and_wait(const Bridge& bridge, const std::string& name, Json args,
+                              const std::string& window_label = "main", bool local_origin = true);
+
+}  // namespace pallund::shell

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <sstream>
+#include <thread>
+
+#include "launcher/log/error_log.hpp"
+#include "launcher/log/log_format.hpp"
+#include "support/test_env.hpp"
+
+namespace pallund {
+namespace {
+
+using namespace std::chrono;
+using testing::LauncherTest;
+
+struct StampCase {
+  std::int64_t millis;  // may be negative: a clock before 1970
+  const char* stamp;
+};
+
+class TimestampTest : public ::testing::TestWithParam<StampCase> {};
+
+TEST_P(TimestampTest, FormatsUtcWithMilliseconds) {
+  const auto& c = GetParam();
+  // The clock's own range ends in 2262, so later stamps go straight to the formatter.
+  const std::uint64_t millis =
+      c.millis < 0 ? log::millis_since_epoch(system_clock::time_point(milliseconds(c.millis)))
+                   : static_cast<std::uint64_t>(c.millis);
+  EXPECT_EQ(log::format_timestamp(millis), c.stamp);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stamps, TimestampTest,
+    ::testing::Values(StampCase{0, "1970-01-01 00:00:00.000 UTC"},
+                      StampCase{-1, "1970-01-01 00:00:00.000 UTC"},
+                      StampCase{-86'400'000LL * 400, "1970-01-01 00:00:00.000 UTC"},
+                      StampCase{1797267308123LL, "2026-12-14 16:55:08.123 UTC"},
+                      StampCase{86'400'000LL - 1, "1970-01-01 23:59:59.999 UTC"},
+                      StampCase{1835395200000LL, "2028-02-29 00:00:00.000 UTC"},
+                      StampCase{1835395200000LL - 1, "2028-02-28 23:59:59.999 UTC"},
+                      StampCase{1803859200000LL, "2027-03-01 00:00:00.000 UTC"},
+                      StampCase{1803859200000LL - 1, "2027-02-28 23:59:59.999 UTC"},
+                      StampCase{951782400000LL, "2000-02-29 00:00:00.000 UTC"},
+                      StampCase{4107542400000LL, "2100-03-01 00:00:00.000 UTC"},
+                      StampCase{4107542400000LL - 1, "2100-02-28 23:59:59.999 UTC"},
+                      StampCase{253402300799999LL, "9999-12-31 23:59:59.999 UTC"},
+                      StampCase{253402300800000LL, "10000-01-01 00:00:00.000 UTC"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(LogFormat, EntryIsStampLevelMessageAndLineFeed) {
+  EXPECT_EQ(log::format_entry(1797267308123ULL, "ERROR", "has_flag error name=x error=y"),
+            "[2026-12-14 16:55:08.123 UTC] [ERROR] has_flag error name=x error=y\n");
+}
+
+TEST(PanicMessage, LocationAndOptionalText) {
+  EXPECT_EQ(log::panic_message({"src/a.cpp", 12, 5, std::nullopt}), "panicked at src/a.cpp:12:5");
+  EXPECT_EQ(log::panic_message({"src/a.cpp", 12, 5, "first\nsecond"}),
+            "panicked at src/a.cpp:12:5:\nfirst\nsecond");
+}
+
+using ErrorLog = LauncherTest;
+
+TEST_F(ErrorLog, FirstEntryCreatesFolderAndFileAndOnlyAppends) {
+  ASSERT_FALSE(std::filesystem::exists(app_data()));
+  log::log_error(*app_, "one");
+  log::log_error(*app_, "two");
+  EXPECT_EQ(log_messages(), (std::vector<std::string>{"one", "two"}));
+  const std::string text = log_text();
+  EXPECT_EQ(text.substr(0, 1), "[");
+  EXPECT_NE(text.find(" UTC] [ERROR] one\n["), std::string::npos);
+  EXPECT_EQ(text.back(), '\n');
+}
+
+TEST_F(ErrorLog, UnwritableLogIsSilentlyDropped) {
+  // A folder where the file should be: opening fails even for root.
+  std::filesystem::create_directories(report_log());
+  log::log_error(*app_, "lost");
+  EXPECT_TRUE(std::filesystem::is_directory(report_log()));
+
+  ::unsetenv("XDG_DATA_HOME");
+  ::unsetenv("HOME");
+  log::log_error(*app_, "no folder at all");  // returns normally
+}
+
+TEST_F(ErrorLog, ConcurrentWritersProduceWholeLines) {
+  constexpr int kThreads = 8, kPerThread = 1000;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([this, t] {
+      const std::string padding(100 + t * 20, static_cast<char>('a' + t));
+      for (int i = 0; i < kPerThread; ++i) {
+        log::log_error(*app_,
+                       "thread=" + std::to_string(t) + " i=" + std::to_string(i) + " " + padding);
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+
+  std::istringstream in(log_text());
+  int lines = 0;
+  std::vector<int> per_thread(kThreads);
+  for (std::string line; std::getline(in, line); ++lines) {
+    ASSERT_EQ(line.rfind("[", 0), 0u) << line;
+    auto pos = line.find("] [ERROR] thread=");
+    ASSERT_NE(pos, std::string::npos) << line;
+    int t = line[pos + 17] - '0';
+    ASSERT_GE(t, 0);
+    ASSERT_LT(t, kThreads);
+    const std::string padding(100 + t * 20, static_cast<char>('a' + t));
+    ASSERT_TRUE(line.ends_with(" " + padding)) << line;
+    ++per_thread[t];
+  }
+  EXPECT_EQ(lines, kThreads * kPerThread);
+  for (int count : per_thread) EXPECT_EQ(count, kPerThread);
+}
+
+}  // namespace
+}  // namespace pallund

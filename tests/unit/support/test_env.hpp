@@ -1,0 +1,101 @@
+#pragma once
+// A hermetic profile for one test: temporary HOME, XDG folders and PROGRAMDATA, a headless
+// application and the launcher's own bridge.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "config/app_identity.hpp"
+#include "config/permissions.hpp"
+#include "launcher/dispatch/dispatcher.hpp"
+#include "shell/headless_app.hpp"
+
+namespace pallund::testing {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "pallund-test-XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempDir() {
+    std::error_code ignored;
+    // Tests make read-only entries; give the owner write access back before removing.
+    for (auto it = fs::recursive_directory_iterator(path_, ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored)) {
+      if (!it->is_symlink(ignored)) {
+        fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+      }
+    }
+    fs::remove_all(path_, ignored);
+  }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+inline std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  return buffer.str();
+}
+
+inline void write_file(const fs::path& path, std::string_view content) {
+  fs::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << content;
+}
+
+class LauncherTest : public ::testing::Test {
+ protected:
+  LauncherTest() {
+    home_ = root_.path() / "home";
+    fs::create_directories(home_);
+    ::setenv("HOME", home_.c_str(), 1);
+    ::setenv("XDG_DATA_HOME", (root_.path() / "data").c_str(), 1);
+    ::setenv("XDG_CACHE_HOME", (root_.path() / "cache").c_str(), 1);
+    ::setenv("PROGRAMDATA", (root_.path() / "programdata").c_str(), 1);
+    app_ = std::make_shared<shell::HeadlessApp>(config::kIdentifier);
+    bridge_ = std::make_unique<shell::Bridge>(app_, dispatch::dispatch_command, extensions_,
+                                              config::operation_allowed);
+  }
+
+  shell::InvokeOutcome invoke(const std::string& name, Json args = Json::object()) {
+    return shell::invoke_and_wait(*bridge_, name, std::move(args));
+  }
+
+  fs::path app_data() const { return root_.path() / "data" / config::kIdentifier; }
+  fs::path app_cache() const { return root_.path() / "cache" / config::kIdentifier; }
+  fs::path report_log() const { return app_data() / "report.log"; }
+  std::string log_text() const { return read_file(report_log()); }
+
+  // The messages of report.log, without time stamps and levels.
+  std::vector<std::string> log_messages() const {
+    std::vector<std::string> messages;
+    std::istringstream in(log_text());
+    for (std::string line; std::getline(in, line);) {
+      auto pos = line.find("] [ERROR] ");
+      if (pos != std::string::npos) messages.push_back(line.substr(pos + 10));
+    }
+    return messages;
+  }
+
+  TempDir root_;
+  fs::path home_;
+  std::shared_ptr<shell::HeadlessApp> app_;
+  shell::Extensions extensions_;
+  std::unique_ptr<shell::Bridge> bridge_;
+};
+
+}  // namespace pallund::testing
