@@ -3,6 +3,7 @@
 // from the calling window; the page can never supply it.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "common/json.hpp"
@@ -38,6 +39,9 @@ class AppHandle {
 
   // The native message box; returns once the user has closed it.
   virtual void show_message(const MessageDialog& dialog) const = 0;
+
+  // The native folder choice (one folder); none when the user cancels.
+  virtual std::optional<std::string> choose_folder(const std::string& title) const = 0;
 };
 
 }  // namespace pallund::shell

@@ -46,6 +46,16 @@ void HeadlessApp::show_message(const MessageDialog& dialog) const {
   messages_.push_back(dialog);
 }
 
+std::optional<std::string> HeadlessApp::choose_folder(const std::string&) const {
+  std::lock_guard lock(mutex_);
+  return folder_choice_;
+}
+
+void HeadlessApp::set_folder_choice(std::optional<std::string> choice) {
+  std::lock_guard lock(mutex_);
+  folder_choice_ = std::move(choice);
+}
+
 void HeadlessApp::on_event(std::function<void(const RecordedEvent&)> listener) {
   std::lock_guard lock(mutex_);
   listener_ = std::move(listener);

@@ -28,6 +28,10 @@ class HeadlessApp final : public AppHandle {
   void request_exit(int code) const override;
   Status open_with_system(const std::string& path_or_url) const override;
   void show_message(const MessageDialog& dialog) const override;
+  std::optional<std::string> choose_folder(const std::string& title) const override;
+
+  // The answer the next folder choices give (none: the user cancels).
+  void set_folder_choice(std::optional<std::string> choice);
 
   // Called for every event as it is emitted (from the emitting thread).
   void on_event(std::function<void(const RecordedEvent&)> listener);
@@ -45,6 +49,7 @@ class HeadlessApp final : public AppHandle {
   mutable std::vector<std::string> opened_;
   mutable std::vector<MessageDialog> messages_;
   std::function<void(const RecordedEvent&)> listener_;
+  std::optional<std::string> folder_choice_;
 };
 
 struct InvokeOutcome {
