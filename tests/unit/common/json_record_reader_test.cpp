@@ -1,0 +1,131 @@
+#include "common/json_record_reader.hpp"
+
+#include <gtest/gtest.h>
+
+namespace pallund::json_record {
+namespace {
+
+struct Config {
+  std::string install_path;
+};
+struct Manifest {
+  std::string version, url, sha256;
+};
+
+const RecordReader<Config> kConfig{"struct LauncherConfig",
+                                   {{"install_path", &Config::install_path}}};
+const RecordReader<Manifest> kManifest{
+    "struct LatestManifest",
+    {{"version", &Manifest::version}, {"url", &Manifest::url}, {"sha256", &Manifest::sha256}}};
+
+struct Case {
+  std::string text;
+  std::string expected;  // the value read, or the error text
+  bool ok;
+};
+
+TEST(JsonRecordReader, SingleFieldRecord) {
+  const Case cases[] = {
+      {R"({"install_path":"C:\\Pallund"})", "C:\\Pallund", true},
+      {" \t\r\n{\"install_path\" : \"x\"} \r\n\t", "x", true},
+      {R"({"a":[1,{"install_path":5}],"install_path":"x","b":{"c":[null,true]}})", "x", true},
+      {R"(["x"])", "x", true},
+      {R"({"install_path":"\u00e1rv\u00edz"})", "\xC3\xA1rv\xC3\xADz", true},
+      {"{}", "missing field `install_path` at line 1 column 2", false},
+      {"{\n  \"install_path\": \"a\",\n  \"install_path\": \"b\"\n}",
+       "duplicate field `install_path` at line 3 column 16", false},
+      {"{\n \"install_path\": 5}",
+       "invalid type: integer `5`, expected a string at line 2 column 18", false},
+      {R"({"install_path":-7})",
+       "invalid type: integer `-7`, expected a string at line 1 column 18", false},
+      {R"({"install_path":1.5e3})",
+       "invalid type: floating point `1.5e3`, expected a string at line 1 column 21", false},
+      {R"({"install_path":true})",
+       "invalid type: boolean `true`, expected a string at line 1 column 20", false},
+      {R"({"install_path":null})", "invalid type: null, expected a string at line 1 column 20",
+       false},
+      {R"({"install_path":["x"]})", "invalid type: sequence, expected a string at line 1 column 17",
+       false},
+      {R"({"install_path":{}})", "invalid type: map, expected a string at line 1 column 17", false},
+      {"[]", "invalid length 0, expected struct LauncherConfig with 1 element at line 1 column 2",
+       false},
+      {R"(["a","b"])",
+       "invalid length 2, expected struct LauncherConfig with 1 element at line 1 column 8", false},
+      {"[5]", "invalid type: integer `5`, expected a string at line 1 column 2", false},
+      {R"("x")", "invalid type: string, expected struct LauncherConfig at line 1 column 3", false},
+      {"5", "invalid type: integer `5`, expected struct LauncherConfig at line 1 column 1", false},
+      {"null", "invalid type: null, expected struct LauncherConfig at line 1 column 4", false},
+      {"", "EOF while parsing a value at line 1 column 0", false},
+      {"  \n ", "EOF while parsing a value at line 2 column 1", false},
+      {R"({"install_path":"x")", "EOF while parsing an object at line 1 column 19", false},
+      {R"(["x")", "EOF while parsing a list at line 1 column 4", false},
+      {R"({"install_path":"x"} x)", "trailing characters at line 1 column 22", false},
+      {"{\"install_path\":\"x\"}\n\n  }", "trailing characters at line 3 column 3", false},
+      {"x", "expected value at line 1 column 1", false},
+      {"\xEF\xBB\xBF{\"install_path\":\"x\"}", "expected value at line 1 column 1", false},
+      {"{\"install_path\":\"\xFF\"}", "invalid string: ill-formed UTF-8 byte at line 1 column 18",
+       false},
+      {"{\"a\":\"\xC0\x80\",\"install_path\":\"x\"}",
+       "invalid string: ill-formed UTF-8 byte at line 1 column 7", false},
+      {"{\"install_path\":\"a\nb\"}",
+       "invalid string: control character U+000A (LF) must be escaped to \\u000A or \\n at line 1 "
+       "column 19",
+       false},
+      {R"({"install_path" "x"})", "unexpected string literal; expected ':' at line 1 column 19",
+       false},
+      {R"({"install_path":"x",})", "unexpected '}'; expected string literal at line 1 column 21",
+       false},
+  };
+  for (const auto& c : cases) {
+    auto result = kConfig.read(c.text);
+    ASSERT_EQ(result.ok(), c.ok) << c.text << " -> " << (result ? "ok" : result.error());
+    EXPECT_EQ(result ? result->install_path : result.error(), c.expected) << c.text;
+  }
+}
+
+TEST(JsonRecordReader, SeveralFieldsInFieldOrder) {
+  auto object = kManifest.read(R"({"sha256":"ab","x":1,"url":"http://h/a.zip","version":"1.0"})");
+  ASSERT_TRUE(object.ok()) << object.error();
+  EXPECT_EQ(object->version, "1.0");
+  EXPECT_EQ(object->url, "http://h/a.zip");
+  EXPECT_EQ(object->sha256, "ab");
+
+  auto array = kManifest.read(R"(["1.0","u","h"])");
+  ASSERT_TRUE(array.ok()) << array.error();
+  EXPECT_EQ(array->sha256, "h");
+
+  EXPECT_EQ(kManifest.read(R"({"version":"1.0","sha256":"h"})").error(),
+            "missing field `url` at line 1 column 30");
+  EXPECT_EQ(kManifest.read(R"(["1.0"])").error(),
+            "invalid length 1, expected struct LatestManifest with 3 elements at line 1 column 7");
+
+  const RecordReader<Config> objects_only{
+      "struct LauncherConfig", {{"install_path", &Config::install_path}}, false};
+  EXPECT_EQ(objects_only.read(R"(["x"])").error(),
+            "invalid type: sequence, expected struct LauncherConfig at line 1 column 1");
+}
+
+TEST(JsonRecordReader, StringMap) {
+  auto map = read_string_map(R"({"a/b.dll":"AA","c":"1","a/b.dll":"BB"})");
+  ASSERT_TRUE(map.ok()) << map.error();
+  EXPECT_EQ(map->size(), 2u);
+  EXPECT_EQ(map->at("a/b.dll"), "BB");
+  EXPECT_TRUE(read_string_map(" {} ")->empty());
+
+  const std::pair<std::string, std::string> failures[] = {
+      {R"({"a":1})", "invalid type: integer `1`, expected a string at line 1 column 6"},
+      {R"({"a":{"b":"c"}})", "invalid type: map, expected a string at line 1 column 6"},
+      {R"(["a"])", "invalid type: sequence, expected a map at line 1 column 1"},
+      {R"("a")", "invalid type: string, expected a map at line 1 column 3"},
+      {R"({"a":"b"} {})", "trailing characters at line 1 column 11"},
+      {"", "EOF while parsing a value at line 1 column 0"},
+  };
+  for (const auto& [text, error] : failures) {
+    auto result = read_string_map(text);
+    ASSERT_FALSE(result.ok()) << text;
+    EXPECT_EQ(result.error(), error) << text;
+  }
+}
+
+}  // namespace
+}  // namespace pallund::json_record
