@@ -1,0 +1,2 @@
+import './icons-config.js';
+import '@fortawesome/fontawesome-free/js/all.js';

@@ -1,0 +1,5 @@
+import { invoke } from './bridge.js';
+
+export function appVersion() {
+  return invoke('plugin:app|version', {});
+}
