@@ -1,17 +1,25 @@
 #include "config/permissions.hpp"
 
-#include <array>
+#include "config/permission_table.hpp"
 
 namespace pallund::config {
 
 bool operation_allowed(std::string_view key, std::string_view window_label, bool local_origin) {
-  static constexpr std::array<std::string_view, 7> kGranted{
-      "plugin:app|version",  "plugin:event|listen",   "plugin:event|unlisten",
-      "plugin:dialog|open",  "plugin:dialog|message", "plugin:opener|open_url",
-      "plugin:updater|check"};
-  if (!local_origin || window_label != "main") return false;
-  for (auto granted : kGranted) {
-    if (granted == key) return true;
+  const auto& allowed = permission_table().allowed;
+  auto it = allowed.find(key);
+  if (it == allowed.end()) return false;
+  for (const auto& grant : it->second) {
+    if (grant.origin == OriginContext::Local && !local_origin) continue;
+    for (const auto& pattern : grant.window_patterns) {
+      if (matches_pattern(pattern, window_label)) return true;
+    }
+  }
+  return false;
+}
+
+bool opener_url_allowed(std::string_view url) {
+  for (const auto& pattern : permission_table().opener_url_scope) {
+    if (matches_pattern(pattern, url)) return true;
   }
   return false;
 }
