@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
-import { downloadEventEffect } from '../../src/views/logic/downloadProgress.js';
-import { verifyEventEffect } from '../../src/views/logic/verifyProgress.js';
-import { bottomAreaState, randomBanner, isEventBody, eventHeading, backgroundStyle } from '../../src/views/logic/homeState.js';
+import { downloadEventEffect } from '../../../src/views/logic/downloadProgress.js';
+import { verifyEventEffect } from '../../../src/views/logic/verifyProgress.js';
+import { bottomAreaState, randomBanner, isEventBody, eventHeading, backgroundStyle } from '../../../src/views/logic/homeState.js';
 
 describe('download and update events', () => {
   it.each([

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { installPathFor } from '../../src/views/logic/installPath.js';
+import { installPathFor } from '../../../src/views/logic/installPath.js';
 
 describe('install folder from a chosen folder', () => {
   it.each([

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { externalLinkTarget, firstNewsId, formatNewsDate } from '../../src/views/logic/newsItems.js';
+import { externalLinkTarget, firstNewsId, formatNewsDate } from '../../../src/views/logic/newsItems.js';
 
 describe('news helpers', () => {
   it('writes the date the Hungarian way', () => {

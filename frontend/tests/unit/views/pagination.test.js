@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { paginationButtons } from '../../src/views/logic/pagination.js';
+import { paginationButtons } from '../../../src/views/logic/pagination.js';
 
 function labels(props) {
   return paginationButtons(props).map((b) => (b.kind === 'page' ? String(b.label) + (b.active ? '*' : '') : b.kind));

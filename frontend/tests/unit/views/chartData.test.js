@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { buildChart, mergeDates, normalizeChartData, parseMetric, rangeFor } from '../../src/views/logic/chartData.js';
-import { createChartLoader, metricFromSettledResult } from '../../src/views/logic/chartLoader.js';
+import { buildChart, mergeDates, normalizeChartData, parseMetric, rangeFor } from '../../../src/views/logic/chartData.js';
+import { createChartLoader, metricFromSettledResult } from '../../../src/views/logic/chartLoader.js';
 
 describe('chart answers', () => {
   it.each([
@@ -131,7 +131,7 @@ describe('superseded loads', () => {
 
 describe('tooltip', () => {
   it('shows the hovered label and a gap as 0 players', async () => {
-    const { chartTooltip } = await import('../../src/views/logic/chartOptions.js');
+    const { chartTooltip } = await import('../../../src/views/logic/chartOptions.js');
     const html = chartTooltip({
       series: [[null, 5], [3, 4]],
       seriesIndex: 0,
