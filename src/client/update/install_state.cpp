@@ -1,14 +1,57 @@
 #include "client/update/install_state.hpp"
 
-namespace pallund::client {
+#include "client/install_layout.hpp"
+#include "client/manifest.hpp"
+#include "client/net/http_client.hpp"
+#include "client/net/http_status.hpp"
+#include "client/paths/ensure_dir.hpp"
+#include "client/paths/safe_join.hpp"
+#include "client/update/installed_version.hpp"
+#include "client/version_file.hpp"
+#include "common/text.hpp"
+#include "launcher/log/error_log.hpp"
 
-ClientInstalledResult is_client_installed(const shell::AppHandle&, const std::string&) {
-  return {false};
+namespace pallund::client {
+namespace {
+
+Result<CheckUpdateResult, UpdateError> check(const std::string& manifest_url,
+                                             const std::string& client_dir) {
+  auto response = http_get_whole(manifest_url, false);
+  if (!response) return fail(UpdateError{UpdateError::Kind::Transport, response.error().text});
+  if (!response->head.success()) {
+    return fail(UpdateError{UpdateError::Kind::Http,
+                            "Manifest HTTP " + status_text(response->head.status)});
+  }
+  auto latest = parse_manifest_version(response->body);
+  if (!latest) return fail(UpdateError{UpdateError::Kind::Transport, kUndecodableBodyText});
+
+  auto installed = read_installed_version(client_dir);
+  if (!installed) return fail(std::move(installed).error());
+
+  CheckUpdateResult result;
+  result.has_update = !installed->has_value() || text::trim_unicode_whitespace(**installed) !=
+                                                     text::trim_unicode_whitespace(*latest);
+  result.installed_version = std::move(*installed);
+  result.latest_version = std::move(*latest);
+  return result;
 }
 
-Result<CheckUpdateResult> check_client_update(const shell::AppHandle&, const std::string&,
-                                              const std::string&) {
-  return fail("check_client_update is not built yet");
+}  // namespace
+
+ClientInstalledResult is_client_installed(const shell::AppHandle&, const std::string& client_dir) {
+  if (!has_metadata(client_dir)) return {false};
+  return {has_metadata(join_path_text(client_dir, kVersionFileName)) &&
+          has_metadata(join_path_text(client_dir, kClientExecutable))};
+}
+
+Result<CheckUpdateResult> check_client_update(const shell::AppHandle& app,
+                                              const std::string& manifest_url,
+                                              const std::string& client_dir) {
+  auto result = check(manifest_url, client_dir);
+  if (result) return std::move(result).value();
+  std::string text = result.error().display_text();
+  log::log_error(app, "check_client_update return error error=" + text);
+  return fail(std::move(text));
 }
 
 }  // namespace pallund::client

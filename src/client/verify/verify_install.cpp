@@ -1,10 +1,101 @@
 #include "client/verify/verify_install.hpp"
 
-namespace pallund::client {
+#include "client/hash/sha256.hpp"
+#include "client/paths/ensure_dir.hpp"
+#include "client/paths/safe_join.hpp"
+#include "client/verify/checksum_list.hpp"
+#include "client/verify/launch_client.hpp"
+#include "client/verify/verify_error.hpp"
+#include "client/verify/verify_events.hpp"
+#include "launcher/log/error_log.hpp"
 
-Result<VerifyResult> verify_install_checksums(const shell::AppHandle&, const std::string&,
-                                              const std::string&, const std::string&) {
-  return fail("verify_install_checksums is not built yet");
+namespace pallund::client {
+namespace {
+
+class Verification {
+ public:
+  Verification(const shell::AppHandle& app, const std::string& install_path,
+               const std::string& event_name)
+      : app_(app), install_path_(install_path), event_name_(event_name) {}
+
+  void emit(const Json& event) const { (void)app_.emit(event_name_, event); }
+  void log(const std::string& message) const { log::log_error(app_, message); }
+
+  Result<VerifyResult, VerifyError> run(const std::string& url) {
+    emit(verify_event::status("fetchchecksum"));
+    auto list = fetch_checksum_list(url);
+    if (!list) return fail(std::move(list).error());
+    const std::uint64_t total = std::max<std::uint64_t>(list->size(), 1);
+    emit(verify_event::status("Fájlok ellenőrzése... (" + std::to_string(total) + " db)"));
+
+    VerifyResult result;
+    for (const auto& [key, digest] : *list) {
+      auto checked = check_entry(key, digest);
+      if (!checked) return fail(std::move(checked).error());
+      if (checked->status != FileStatus::Ok) result.all_ok = false;
+      result.results.push_back(std::move(checked).value());
+      emit(verify_event::progress(result.results.size(), total, key, result.results.back().status));
+    }
+    if (result.all_ok) {
+      emit(verify_event::status("ok"));
+      if (auto launched = launch_client(install_path_); !launched) {
+        return fail(std::move(launched).error());
+      }
+      app_.request_exit(0);
+    } else {
+      log("verify_install_checksums verification failed writing version zero install_path=" +
+          install_path_);
+      if (auto written = write_version_zero(install_path_); !written) {
+        return fail(std::move(written).error());
+      }
+      emit(verify_event::status("mismatch"));
+    }
+    emit(verify_event::done(result));
+    return result;
+  }
+
+ private:
+  Result<FileCheckResult, VerifyError> check_entry(const std::string& key,
+                                                   const std::string& digest) const {
+    FileCheckResult entry{key, join_path_text(install_path_, key), FileStatus::Missing,
+                          normalize_hash(digest), std::nullopt};
+    // A key that is not made of plain names is never looked up.
+    auto path = safe_join(install_path_, key);
+    if (!path || !has_metadata(*path)) {
+      log("verify_install_checksums missing file file=" + key + " full_path=" + entry.full_path);
+      return entry;
+    }
+    auto actual = sha256_file(*path);
+    if (!actual) return fail(VerifyError::io_error(IoFailure::from(actual.error())));
+    entry.actual_sha256 = normalize_hash(*actual);
+    if (*entry.actual_sha256 != entry.expected_sha256) {
+      entry.status = FileStatus::Mismatch;
+      log("verify_install_checksums mismatch file=" + key + " full_path=" + entry.full_path +
+          " expected=" + entry.expected_sha256 + " actual=" + *entry.actual_sha256);
+    } else {
+      entry.status = FileStatus::Ok;
+    }
+    return entry;
+  }
+
+  const shell::AppHandle& app_;
+  const std::string& install_path_;
+  const std::string& event_name_;
+};
+
+}  // namespace
+
+Result<VerifyResult> verify_install_checksums(const shell::AppHandle& app,
+                                              const std::string& checksum_json_url,
+                                              const std::string& install_path,
+                                              const std::string& event_name) {
+  Verification verification(app, install_path, event_name);
+  auto result = verification.run(checksum_json_url);
+  if (result) return std::move(result).value();
+  const std::string text = result.error().display_text();
+  verification.log("verify_install_checksums return error error=" + text);
+  verification.emit(verify_event::error(text));
+  return fail(text);
 }
 
 }  // namespace pallund::client

@@ -1,0 +1,37 @@
+#pragma once
+// SHA-256 (FIPS 180-4) as 64 lower-case hexadecimal digits, fed piece by piece or from a file.
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+#include "common/result.hpp"
+
+namespace pallund::client {
+
+class Sha256 {
+ public:
+  Sha256();
+  ~Sha256();
+  Sha256(const Sha256&) = delete;
+  Sha256& operator=(const Sha256&) = delete;
+
+  void update(const char* data, std::size_t size);
+  // The digest of everything fed so far; the context cannot be fed afterwards.
+  std::string finish_hex();
+
+ private:
+  struct Context;
+  std::unique_ptr<Context> context_;
+};
+
+// Reads the file through one 1 MiB buffer.
+Result<std::string, std::error_code> sha256_file(const std::filesystem::path& path);
+
+// Unicode white space trimmed at both ends, ASCII letters lower-cased; no other check.
+std::string normalize_hash(std::string_view digest);
+
+}  // namespace pallund::client

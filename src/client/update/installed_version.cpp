@@ -1,0 +1,27 @@
+#include "client/update/installed_version.hpp"
+
+#include "client/paths/ensure_dir.hpp"
+#include "client/paths/safe_join.hpp"
+#include "client/version_file.hpp"
+#include "common/text.hpp"
+#include "platform/file_io.hpp"
+#include "platform/os_error.hpp"
+
+namespace pallund::client {
+
+Result<std::optional<std::string>, UpdateError> read_installed_version(const std::string& dir) {
+  const std::string path = join_path_text(dir, kVersionFileName);
+  if (!has_metadata(path)) return std::optional<std::string>();
+  auto content = platform::read_whole_file(path);
+  if (!content) {
+    return fail(UpdateError{UpdateError::Kind::Io, platform::io_error_text(content.error())});
+  }
+  if (!text::is_valid_utf8(*content)) {
+    return fail(UpdateError{UpdateError::Kind::Io, "stream did not contain valid UTF-8"});
+  }
+  auto parsed = parse_version_file(*content);
+  if (!parsed) return fail(UpdateError{UpdateError::Kind::Json, parsed.error()});
+  return std::optional<std::string>(std::move(parsed->version));
+}
+
+}  // namespace pallund::client

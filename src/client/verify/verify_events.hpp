@@ -1,0 +1,34 @@
+#pragma once
+// VerifyProgressEvent payloads: compact JSON tagged by "type", keys in their fixed order.
+
+#include <cstdint>
+#include <string>
+
+#include "client/client_records.hpp"
+#include "client/download/download_events.hpp"
+#include "common/json.hpp"
+
+namespace pallund::client::verify_event {
+
+inline Json status(const std::string& message) {
+  return Json{{"type", "status"}, {"message", message}};
+}
+
+inline Json progress(std::uint64_t checked, std::uint64_t total, const std::string& file,
+                     FileStatus status) {
+  return Json{{"type", "progress"}, {"checked", checked},
+              {"total", total},     {"percent", percent_of(checked, total)},
+              {"file", file},       {"status", to_string(status)}};
+}
+
+inline Json done(const VerifyResult& result) {
+  Json event{{"type", "done"}};
+  for (auto& [key, value] : Json(result).items()) event[key] = value;
+  return event;
+}
+
+inline Json error(const std::string& message) {
+  return Json{{"type", "error"}, {"message", message}};
+}
+
+}  // namespace pallund::client::verify_event

@@ -1,0 +1,60 @@
+#pragma once
+// Files of the client installation: the exclusive temporary file, and writes that stay beneath a
+// base folder (no symbolic link inside it is ever followed).
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "common/result.hpp"
+
+namespace pallund::platform {
+
+// An open file handle, closed when it goes out of scope.
+class OpenFile {
+ public:
+  OpenFile() = default;
+  explicit OpenFile(int native) : native_(native) {}
+  OpenFile(OpenFile&& other) noexcept : native_(other.native_) { other.native_ = -1; }
+  OpenFile& operator=(OpenFile&& other) noexcept;
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() { (void)close(); }
+
+  bool is_open() const { return native_ >= 0; }
+  int native() const { return native_; }
+  Result<void, std::error_code> write_all(const char* data, std::size_t size);
+  // Bytes read, 0 at the end.
+  Result<std::size_t, std::error_code> read_some(char* buffer, std::size_t size);
+  Result<void, std::error_code> close();
+
+ private:
+  int native_ = -1;
+};
+
+// Opens an existing file for reading (links followed).
+Result<OpenFile, std::error_code> open_for_reading(const std::filesystem::path& path);
+
+struct TempFile {
+  std::filesystem::path path;
+  OpenFile file;
+};
+
+// A new file ".tmp" + six random letters and digits in the system's temporary folder, never an
+// existing one.
+Result<TempFile, std::error_code> create_temp_file();
+
+// Creates each missing folder of `components` beneath `base`; an existing folder is entered, a
+// symbolic link or a file in the way fails. `base` itself is used as given (links followed).
+Result<void, std::error_code> ensure_dir_beneath(const std::string& base,
+                                                 const std::vector<std::string>& components);
+
+// Creates or truncates the file named by the last component, its folders made as above. An existing
+// symbolic link at any place beneath `base` fails with the system's error instead of being
+// followed.
+Result<OpenFile, std::error_code> create_file_beneath(const std::string& base,
+                                                      const std::vector<std::string>& components);
+
+}  // namespace pallund::platform

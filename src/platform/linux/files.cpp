@@ -1,0 +1,122 @@
+#include "platform/files.hpp"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+
+namespace pallund::platform {
+namespace {
+
+std::error_code last_error() {
+  return {errno, std::system_category()};
+}
+
+std::string random_suffix() {
+  static constexpr char kAlphabet[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 engine{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
+  std::string suffix;
+  for (int i = 0; i < 6; ++i) suffix += kAlphabet[pick(engine)];
+  return suffix;
+}
+
+// Opens the base folder, then walks `count` components below it without following links,
+// creating the folders that are missing. Returns the descriptor of the last folder reached.
+Result<OpenFile, std::error_code> walk_folders(const std::string& base,
+                                               const std::vector<std::string>& components,
+                                               std::size_t count) {
+  const char* start = base.empty() ? "." : base.c_str();
+  OpenFile dir(::open(start, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!dir.is_open()) return fail(last_error());
+  for (std::size_t i = 0; i < count; ++i) {
+    const char* name = components[i].c_str();
+    if (::mkdirat(dir.native(), name, 0755) != 0 && errno != EEXIST) return fail(last_error());
+    OpenFile next(::openat(dir.native(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!next.is_open()) return fail(last_error());
+    dir = std::move(next);
+  }
+  return dir;
+}
+
+}  // namespace
+
+OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
+  if (this != &other) {
+    (void)close();
+    native_ = other.native_;
+    other.native_ = -1;
+  }
+  return *this;
+}
+
+Result<void, std::error_code> OpenFile::write_all(const char* data, std::size_t size) {
+  while (size > 0) {
+    ssize_t written = ::write(native_, data, size);
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return fail(last_error());
+    }
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return {};
+}
+
+Result<std::size_t, std::error_code> OpenFile::read_some(char* buffer, std::size_t size) {
+  for (;;) {
+    ssize_t got = ::read(native_, buffer, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) return fail(last_error());
+  }
+}
+
+Result<void, std::error_code> OpenFile::close() {
+  if (native_ < 0) return {};
+  int fd = native_;
+  native_ = -1;
+  if (::close(fd) != 0) return fail(last_error());
+  return {};
+}
+
+Result<OpenFile, std::error_code> open_for_reading(const std::filesystem::path& path) {
+  OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!file.is_open()) return fail(last_error());
+  return file;
+}
+
+Result<TempFile, std::error_code> create_temp_file() {
+  std::error_code error;
+  std::filesystem::path folder = std::filesystem::temp_directory_path(error);
+  if (error) return fail(error);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::filesystem::path path = folder / (".tmp" + random_suffix());
+    OpenFile file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (file.is_open()) return TempFile{std::move(path), std::move(file)};
+    if (errno != EEXIST) return fail(last_error());
+  }
+  return fail(std::make_error_code(std::errc::file_exists));
+}
+
+Result<void, std::error_code> ensure_dir_beneath(const std::string& base,
+                                                 const std::vector<std::string>& components) {
+  auto dir = walk_folders(base, components, components.size());
+  if (!dir) return fail(dir.error());
+  return {};
+}
+
+Result<OpenFile, std::error_code> create_file_beneath(const std::string& base,
+                                                      const std::vector<std::string>& components) {
+  if (components.empty()) return fail(std::make_error_code(std::errc::is_a_directory));
+  auto dir = walk_folders(base, components, components.size() - 1);
+  if (!dir) return fail(dir.error());
+  OpenFile file(::openat(dir->native(), components.back().c_str(),
+                         O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (!file.is_open()) return fail(last_error());
+  return file;
+}
+
+}  // namespace pallund::platform
