@@ -1,13 +1,70 @@
 #include "launcher/folders/folder_probe.hpp"
 
-namespace pallund::folders {
+#include <filesystem>
+#include <system_error>
 
-Result<bool> can_write_dir(const shell::AppHandle&, const std::string&) {
-  return fail("can_write_dir is not built yet");
+#include "launcher/log/error_log.hpp"
+#include "platform/os_error.hpp"
+#include "platform/probe_file.hpp"
+
+namespace pallund::folders {
+namespace {
+
+namespace fs = std::filesystem;
+using log::log_error;
+using platform::io_error_text;
+using platform::is_permission_denied;
+
+constexpr const char* kProbeName = ".__perm_test";
+
+}  // namespace
+
+Result<bool> can_write_dir(const shell::AppHandle& app, const std::string& path) {
+  std::error_code error;
+  (void)fs::status(path, error);  // follows links; what kind of entry it is does not matter here
+  if (error) {
+    error.clear();
+    fs::create_directories(path, error);
+    if (error && is_permission_denied(error)) {
+      log_error(app, "can_write_dir permission denied while creating path=" + path);
+      return false;
+    }
+    if (error) {
+      const std::string text = io_error_text(error);
+      log_error(app, "can_write_dir create_dir_all error path=" + path + " error=" + text);
+      return fail(text);
+    }
+  }
+  auto probe = platform::create_and_discard_new_file(fs::path(path) / kProbeName);
+  if (!probe && is_permission_denied(probe.error())) {
+    log_error(app, "can_write_dir permission denied path=" + path);
+    return false;
+  }
+  if (!probe) {
+    const std::string text = io_error_text(probe.error());
+    log_error(app, "can_write_dir test file error path=" + path + " error=" + text);
+    return fail(text);
+  }
+  return true;
 }
 
-Status open_install_dir(const shell::AppHandle&, const std::string&) {
-  return fail("open_install_dir is not built yet");
+Status open_install_dir(const shell::AppHandle& app, const std::string& folder_name) {
+  std::error_code error;
+  (void)fs::status(folder_name, error);
+  if (error) {
+    log_error(app, "open_install_dir error folder=" + folder_name + " error=FOLDER_NOT_FOUND");
+    return fail("FOLDER_NOT_FOUND");
+  }
+  if (!fs::is_directory(folder_name, error) || error) {
+    log_error(app, "open_install_dir error folder=" + folder_name + " error=NOT_A_DIRECTORY");
+    return fail("NOT_A_DIRECTORY");
+  }
+  if (auto opened = app.open_with_system(folder_name); !opened) {
+    const std::string text = "OPEN_FAILED: " + opened.error();
+    log_error(app, "open_install_dir error folder=" + folder_name + " error=" + text);
+    return fail(text);
+  }
+  return {};
 }
 
 }  // namespace pallund::folders

@@ -1,13 +1,68 @@
 #include "launcher/settings/install_settings.hpp"
 
+#include <filesystem>
+#include <system_error>
+
+#include "launcher/log/error_log.hpp"
+#include "launcher/settings/install_move.hpp"
+#include "launcher/settings/launcher_config.hpp"
+#include "platform/file_io.hpp"
+#include "platform/os_error.hpp"
+#include "platform/path_text.hpp"
+
 namespace pallund::settings {
 
-Result<LauncherConfig> load_install_path(const shell::AppHandle&) {
-  return fail("load_install_path is not built yet");
+using log::log_error;
+using platform::io_error_text;
+
+Result<LauncherConfig> load_install_path(const shell::AppHandle& app) {
+  auto stored = read_install_path(app);
+  if (!stored) {
+    log_error(app, "load_install_path return error error=" + stored.error());
+    return fail(std::move(stored).error());
+  }
+  return LauncherConfig{std::move(stored).value()};
 }
 
-Status save_install_path(const shell::AppHandle&, const std::string&) {
-  return fail("save_install_path is not built yet");
+Status save_install_path(const shell::AppHandle& app, const std::string& install_path) {
+  auto config_path = config_file_path(app);
+  if (!config_path) {
+    log_error(app, "save_install_path config path error error=" + config_path.error());
+    return fail(std::move(config_path).error());
+  }
+  auto stored = read_install_path(app);
+  if (!stored) {
+    log_error(app, "save_install_path read current config error error=" + stored.error());
+    return fail(std::move(stored).error());
+  }
+
+  if (platform::same_path_text(*stored, install_path)) {
+    std::error_code error;
+    std::filesystem::create_directories(install_path, error);
+    if (error) {
+      const std::string text = io_error_text(error);
+      log_error(app,
+                "save_install_path create_dir_all error path=" + install_path + " error=" + text);
+      return fail(text);
+    }
+  } else if (auto moved = move_install_dir(*stored, install_path); !moved) {
+    log_error(app, "save_install_path move install dir error old_path=" + *stored +
+                       " new_path=" + install_path + " error=" + moved.error());
+    return moved;
+  }
+
+  auto text = config_to_pretty_json(LauncherConfig{install_path});
+  if (!text) {
+    log_error(app, "save_install_path serialize config error error=" + text.error());
+    return fail(std::move(text).error());
+  }
+  if (auto written = platform::write_whole_file(*config_path, *text); !written) {
+    const std::string error = io_error_text(written.error());
+    log_error(app, "save_install_path write config error path=" + config_path->string() +
+                       " error=" + error);
+    return fail(error);
+  }
+  return {};
 }
 
 }  // namespace pallund::settings

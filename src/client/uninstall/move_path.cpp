@@ -1,0 +1,28 @@
+#include "client/uninstall/move_path.hpp"
+
+#include <system_error>
+
+#include "client/uninstall/remove_force.hpp"
+#include "launcher/settings/folder_copy.hpp"
+#include "launcher/settings/folder_steps.hpp"
+#include "platform/file_tree.hpp"
+#include "platform/os_error.hpp"
+
+namespace pallund::client {
+
+namespace fs = std::filesystem;
+
+Status move_path(const fs::path& source, const fs::path& destination) {
+  if (!settings::metadata_readable(source)) return {};
+  if (destination.has_parent_path()) {
+    if (auto created = settings::create_folders(destination.parent_path()); !created) {
+      return created;
+    }
+  }
+  if (platform::rename_replacing(source, destination)) return {};
+  // Across volumes, or onto an existing folder: the rename's own error does not matter.
+  if (auto copied = settings::copy_dir_recursive(source, destination); !copied) return copied;
+  return remove_dir_force(source);
+}
+
+}  // namespace pallund::client

@@ -1,0 +1,69 @@
+#include "launcher/settings/install_move.hpp"
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
+
+#include "common/text.hpp"
+#include "launcher/settings/folder_copy.hpp"
+#include "launcher/settings/folder_overlap.hpp"
+#include "launcher/settings/folder_steps.hpp"
+#include "platform/file_tree.hpp"
+#include "platform/os_error.hpp"
+
+namespace pallund::settings {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::EntryKind;
+using platform::io_error_text;
+
+// The copy walks the whole old tree and the clearing empties it, so the new folder must not be
+// reachable from inside the old one, nor be where an entry of the old folder would be copied onto
+// it.
+Status refuse_overlap(const fs::path& old_dir, const fs::path& new_dir) {
+  if (lies_within(new_dir, old_dir)) return fail(kMoveIntoItselfText);
+  if (!lies_within(old_dir, new_dir)) return {};
+  const auto step = step_towards(old_dir, new_dir);
+  if (!step) return fail(kMoveIntoItselfText);
+  auto entries = platform::list_folder(old_dir);
+  if (!entries) return fail(io_error_text(entries.error()));
+  for (const auto& entry : *entries) {
+    // Folded, since the file system may not tell letter cases apart.
+    if (text::ascii_lower(entry.name) == text::ascii_lower(*step)) return fail(kMoveOverItselfText);
+  }
+  return {};
+}
+
+Status clear_folder(const fs::path& folder) {
+  auto entries = platform::list_folder(folder);
+  if (!entries) return fail(io_error_text(entries.error()));
+  for (const auto& entry : *entries) {
+    const fs::path path = folder / entry.name;
+    auto removed =
+        entry.kind == EntryKind::Folder ? platform::remove_tree(path) : platform::remove_name(path);
+    if (!removed) return fail(io_error_text(removed.error()));
+  }
+  return {};
+}
+
+}  // namespace
+
+Status move_install_dir(const std::string& old_path, const std::string& new_path) {
+  const fs::path old_dir(old_path);
+  const fs::path new_dir(new_path);
+  if (!metadata_readable(old_dir)) return create_folders(new_dir);
+  if (auto refused = refuse_overlap(old_dir, new_dir); !refused) return refused;
+  if (auto created = create_folders(new_dir); !created) return created;
+  if (auto copied = copy_dir_recursive(old_dir, new_dir); !copied) return copied;
+  if (metadata_readable(old_dir)) {
+    if (auto cleared = clear_folder(old_dir); !cleared) return cleared;
+  }
+  if (!platform::entry_kind(old_dir)) return fail(io_error_text({ENOENT, std::system_category()}));
+  if (auto removed = platform::remove_tree(old_dir); !removed) {
+    return fail(io_error_text(removed.error()));
+  }
+  return {};
+}
+
+}  // namespace pallund::settings
