@@ -60,11 +60,16 @@ test('the game stand-in runs through sh and records its arguments and folder', a
   assert.equal(record, `args=launcher cwd=${fs.realpathSync(folder)}\n`);
 });
 
-test('another start with the same parameters builds the same bytes', async () => {
-  const again = await startStandin(['--package-mb', '1', '--package-files', '24']);
-  try {
-    assert.equal(again.ready.packageSha256, standin.ready.packageSha256);
-  } finally {
-    await again.stop();
-  }
+test('another start builds the same bytes; a restart on its folder reuses everything', async () => {
+  const folder = path.join(work, 'state');
+  const first = await startStandin(['--package-mb', '1', '--package-files', '24'], { stateDir: folder });
+  await first.stop();
+  assert.equal(first.ready.packageSha256, standin.ready.packageSha256);
+  const kept = ['ca.pem', 'server.pem', 'pallund-client.zip', 'update-key/minisign.pub']
+    .map((name) => fs.statSync(path.join(folder, name)).mtimeMs);
+  const second = await startStandin(['--package-mb', '1', '--package-files', '24'], { stateDir: folder });
+  await second.stop();
+  assert.equal(second.ready.updatePubkey, first.ready.updatePubkey);
+  assert.deepEqual(['ca.pem', 'server.pem', 'pallund-client.zip', 'update-key/minisign.pub']
+    .map((name) => fs.statSync(path.join(folder, name)).mtimeMs), kept);
 });

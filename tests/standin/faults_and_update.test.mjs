@@ -78,6 +78,9 @@ test('no update by default; offered updates are signed as asked', async () => {
   assert.equal((await verifyOffer('legacy')).verify.code, 0);
   assert.notEqual((await verifyOffer('legacy', ['-H'])).verify.code, 0);
   for (const kind of ['bad', 'otherkey']) assert.notEqual((await verifyOffer(kind)).verify.code, 0, kind);
+  await post(base, '/__control/update', { version: '1.3.0', form: 'flat' });
+  const flat = await getJson(`${base}/latest.json`);
+  assert.deepEqual(Object.keys(flat), ['version', 'notes', 'pub_date', 'url', 'signature']);
 
   const ran = await run('sh', [good.installer, '--passive'], { cwd: work });
   assert.equal(ran.code, 0);

@@ -7,8 +7,9 @@ import { fileURLToPath } from 'node:url';
 
 const SERVER = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../tools/standin/server.mjs');
 
-export async function startStandin(extraArgs = []) {
-  const stateDir = fs.mkdtempSync(path.join(os.tmpdir(), 'pallund-standin-'));
+// A given state folder is the caller's and stays; a fresh one is removed by stop().
+export async function startStandin(extraArgs = [], { stateDir: given } = {}) {
+  const stateDir = given ?? fs.mkdtempSync(path.join(os.tmpdir(), 'pallund-standin-'));
   const child = spawn(process.execPath, [SERVER, '--state-dir', stateDir, ...extraArgs],
     { stdio: ['pipe', 'pipe', 'inherit'] });
   const ready = await new Promise((resolve, reject) => {
@@ -24,7 +25,7 @@ export async function startStandin(extraArgs = []) {
     const exited = new Promise((resolve) => child.once('exit', resolve));
     child.stdin.end();
     await exited;
-    fs.rmSync(stateDir, { recursive: true, force: true });
+    if (!given) fs.rmSync(stateDir, { recursive: true, force: true });
   };
   return { ready, child, stateDir, stop };
 }

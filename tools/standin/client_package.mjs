@@ -6,11 +6,12 @@ import path from 'node:path';
 import { compressAsync } from './entry_codecs.mjs';
 import { planFiles, planFolders } from './package_plan.mjs';
 import { sampleBytes } from './sample_content.mjs';
+import { ToolCompressors } from './tool_compressors.mjs';
 import { UNIX_MODE, ZipWriter } from './zip_writer.mjs';
 
 export const PACKAGE_NAME = 'pallund-client.zip';
 // Raise when the generated content changes, so that old cached packages are rebuilt.
-const GENERATOR_VERSION = 1;
+const GENERATOR_VERSION = 2;
 
 // Entries compress side by side ahead of the one being written, within these bounds on memory.
 const AHEAD_FILES = 16;
@@ -31,13 +32,14 @@ async function build(zipPath, params) {
   const files = planFiles(Math.round(params.megabytes * 1024 * 1024), params.files);
   const checksums = {};
   const digest = createHash('sha256');
-  const partial = `${zipPath}.partial`;
+  const partial = `${zipPath}.${process.pid}.partial`;
   const fd = fs.openSync(partial, 'w');
+  const tools = new ToolCompressors();
   const prepare = (index) => {
     const file = files[index];
     const data = file.data ?? sampleBytes(index, file.kind, file.size);
     checksums[file.name] = sha256(data);
-    return compressAsync(file.method, data).then((compressed) => ({ file, data, compressed }));
+    return compressAsync(file.method, data, tools).then((compressed) => ({ file, data, compressed }));
   };
   try {
     const writer = new ZipWriter(fileSink(fd, digest));
@@ -59,8 +61,12 @@ async function build(zipPath, params) {
       writer.add({ name: file.name, data, compressed, method: file.method, mode });
     }
     writer.finish();
+  } catch (error) {
+    fs.rmSync(partial, { force: true });
+    throw error;
   } finally {
     fs.closeSync(fd);
+    tools.close();
   }
   fs.renameSync(partial, zipPath);
   return { params, sha256: digest.digest('hex'), size: fs.statSync(zipPath).size, checksums };

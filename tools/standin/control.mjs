@@ -1,7 +1,7 @@
 // The test harness's side door under "/__control": fault switches, the update offer, the client
 // version, the request log and a look at everything the stand-in knows.
 import { json } from './responder.mjs';
-import { isValidVersion, SIGNATURE_KINDS } from './update_offer.mjs';
+import { isValidVersion, MANIFEST_FORMS, SIGNATURE_KINDS } from './update_offer.mjs';
 
 const FAULT_FIELDS = {
   status: (v) => Number.isInteger(v) && v >= 100 && v <= 599,
@@ -35,10 +35,11 @@ function parseFaults(value) {
 
 function parseUpdate(value) {
   if (!isObject(value)) return 'update must be a JSON object';
-  const { version = null, signature = 'good' } = value;
+  const { version = null, signature = 'good', form = 'platforms' } = value;
   if (version !== null && !isValidVersion(version)) return 'version must be a plain version text or null';
   if (!SIGNATURE_KINDS.includes(signature)) return `signature must be one of ${SIGNATURE_KINDS.join(', ')}`;
-  return { version, signature };
+  if (!MANIFEST_FORMS.includes(form)) return `form must be one of ${MANIFEST_FORMS.join(', ')}`;
+  return { version, signature, form };
 }
 
 const refuse = (message) => json({ error: message }, 400);

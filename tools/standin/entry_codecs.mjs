@@ -1,6 +1,6 @@
 // Compression of single zip entries. Deflate runs in-process; bzip2 and Zstandard go through the
 // Debian command-line tools so that the streams are exactly what a real archiver would write.
-import { spawn, spawnSync } from 'node:child_process';
+import { spawnSync } from 'node:child_process';
 import { promisify } from 'node:util';
 import { deflateRaw, deflateRawSync } from 'node:zlib';
 
@@ -25,27 +25,13 @@ const FILTERS = {
   [METHOD.zstd]: ['zstd', ['-c', '-q', '-3']],
 };
 
-function runFilterAsync(program, args, input) {
-  return new Promise((resolve, reject) => {
-    const child = spawn(program, args, { stdio: ['pipe', 'pipe', 'pipe'] });
-    const out = [];
-    const err = [];
-    child.stdout.on('data', (b) => out.push(b));
-    child.stderr.on('data', (b) => err.push(b));
-    child.on('error', (e) => reject(new Error(`${program}: ${e.message}`)));
-    child.on('close', (code) => (code === 0 ? resolve(Buffer.concat(out))
-      : reject(new Error(`${program} failed: ${Buffer.concat(err).toString().trim()}`))));
-    child.stdin.end(input);
-  });
-}
-
-// The same as compress(), off the main thread, so that many entries compress side by side.
-export function compressAsync(method, data) {
+// The same as compress(), off the main thread, so that many entries compress side by side;
+// `tools` (a ToolCompressors) runs bzip2 and zstd.
+export function compressAsync(method, data, tools) {
   if (method === METHOD.stored) return Promise.resolve(data);
-  if (method === METHOD.deflate) return deflateRawAsync(data, { level: DEFLATE_LEVEL });
-  const filter = FILTERS[method];
-  if (!filter) return Promise.reject(new Error(`unknown compression method ${method}`));
-  return runFilterAsync(filter[0], filter[1], data);
+  if (method === METHOD.deflate) return deflateRawAsync(data, { level: DEFLATE_LEVEL, chunkSize: 1 << 20 });
+  if (!FILTERS[method]) return Promise.reject(new Error(`unknown compression method ${method}`));
+  return tools.compress(FILTERS[method][0], data);
 }
 
 export function compress(method, data) {

@@ -29,20 +29,27 @@ const FIXED = [
 const CYCLE = [METHOD.deflate, METHOD.zstd, METHOD.stored, METHOD.deflate, METHOD.bzip2,
   METHOD.zstd, METHOD.deflate, METHOD.stored];
 const EXTENSIONS = ['dff', 'txd', 'col', 'lua'];
+// bzip2 and zstd run as child processes; a few dozen entries of each keep a large package fast.
+const TOOL_BLOCKS = 48;
 
-function generated(index) {
+function generated(index, count) {
   const ext = EXTENSIONS[index % EXTENSIONS.length];
   const name = `mods/deathmatch/resources/pallund_res_${String(Math.floor(index / 8)).padStart(3, '0')}`
     + `/files/asset_${String(index).padStart(4, '0')}.${ext}`;
-  return { name, method: CYCLE[index % CYCLE.length], kind: ext === 'lua' ? 'text' : 'binary' };
+  const stride = Math.max(1, Math.ceil(count / CYCLE.length / TOOL_BLOCKS));
+  let method = CYCLE[index % CYCLE.length];
+  const byTool = method === METHOD.bzip2 || method === METHOD.zstd;
+  if (byTool && Math.floor(index / CYCLE.length) % stride !== 0) method = METHOD.deflate;
+  return { name, method, kind: ext === 'lua' ? 'text' : 'binary' };
 }
 
 // Files in archive order, each { name, method, kind, size } or, for the game, { data }.
 export function planFiles(totalBytes, fileCount) {
   const exe = { name: GAME_EXE, method: METHOD.deflate, data: Buffer.from(GAME_SCRIPT), executable: true };
   const rest = [];
-  for (let i = 0; rest.length < Math.max(fileCount - 1, 0); i++) {
-    rest.push(i < FIXED.length ? { ...FIXED[i] } : generated(i - FIXED.length));
+  const wanted = Math.max(fileCount - 1, 0);
+  for (let i = 0; rest.length < wanted; i++) {
+    rest.push(i < FIXED.length ? { ...FIXED[i] } : generated(i - FIXED.length, wanted - FIXED.length));
   }
   const next = prng(fileCount);
   const weights = rest.map((f) => (f.small ? 0.02 : 0.25 + (next() % 1000) / 666));

@@ -61,8 +61,7 @@ function dataAnswer(state, pathname, base, fault) {
     case `/files/${PACKAGE_NAME}`:
       return { status: 200, type: 'application/zip', file: state.clientPackage.path, size: state.clientPackage.size };
     case '/latest.json': {
-      const { version, signature } = state.update;
-      return version ? json(state.offer.manifest(base, version, signature, state.pubDate)) : text('', 204);
+      return state.update.version ? json(state.offer.manifest(base, state.update, state.pubDate)) : text('', 204);
     }
     default:
       break;

@@ -9,6 +9,7 @@ import { ensureClientPackage } from './client_package.mjs';
 import { parseOptions, USAGE } from './cli_options.mjs';
 import { requestHandler } from './routes.mjs';
 import { StandinState } from './standin_state.mjs';
+import { withStateLock } from './state_lock.mjs';
 import { ensureTlsFiles } from './tls_files.mjs';
 import { UpdateOffer } from './update_offer.mjs';
 
@@ -37,10 +38,12 @@ async function main() {
     process.exit(2);
   }
   fs.mkdirSync(options.stateDir, { recursive: true });
-  const tls = ensureTlsFiles(options.stateDir);
-  const clientPackage = await ensureClientPackage(options.stateDir,
-    { megabytes: options.packageMb, files: options.packageFiles });
-  const offer = new UpdateOffer(options.stateDir, options.updateKeyDir);
+  const { tls, clientPackage, offer } = await withStateLock(options.stateDir, async () => ({
+    tls: ensureTlsFiles(options.stateDir),
+    clientPackage: await ensureClientPackage(options.stateDir,
+      { megabytes: options.packageMb, files: options.packageFiles }),
+    offer: new UpdateOffer(options.stateDir, options.updateKeyDir),
+  }));
   const pubDate = new Date().toISOString().replace(/\.\d{3}Z$/, 'Z');
   const state = new StandinState({ options, tls, clientPackage, offer, pubDate });
   if (state.update.version) offer.signature(state.update.version, 'good');

@@ -18,7 +18,7 @@ export class StandinState {
   // Back to the state of the start: no faults, the offer and client version of the command line.
   reset() {
     this.faults = new Map();
-    this.update = { version: this.options.updateVersion, signature: 'good' };
+    this.update = { version: this.options.updateVersion, signature: 'good', form: 'platforms' };
     this.clientVersion = this.options.clientVersion;
     this.requests = [];
   }
@@ -52,6 +52,7 @@ export class StandinState {
       packagePath: this.clientPackage.path,
       packageFiles: Object.keys(this.clientPackage.checksums),
       updateSignature: this.update.signature,
+      updateForm: this.update.form,
       otherPubkey: this.offer.otherKey.pubkey,
       fixtures: FIXTURE_NAMES,
       faults: Object.fromEntries(this.faults),

@@ -5,6 +5,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 
 export const SIGNATURE_KINDS = ['good', 'legacy', 'bad', 'otherkey'];
+export const MANIFEST_FORMS = ['platforms', 'flat'];
 const VERSION_PATTERN = /^[0-9A-Za-z][0-9A-Za-z.+-]{0,63}$/;
 
 const minisign = (args) => execFileSync('minisign', args, { stdio: ['ignore', 'ignore', 'pipe'] });
@@ -51,7 +52,10 @@ export class UpdateOffer {
     const file = path.join(this.updatesDir, this.packageName(version));
     const script = installerScript(version, this.recordPath);
     if (!fs.existsSync(file) || fs.readFileSync(file, 'utf8') !== script) {
-      fs.writeFileSync(file, script, { mode: 0o755 });
+      // Through a private name: another stand-in on this state folder may be reading it.
+      const partial = `${file}.${process.pid}.partial`;
+      fs.writeFileSync(partial, script, { mode: 0o755 });
+      fs.renameSync(partial, file);
     }
     return file;
   }
@@ -61,27 +65,35 @@ export class UpdateOffer {
     const cacheKey = `${version}/${kind}`;
     if (!this.signatures.has(cacheKey)) {
       const file = this.packagePath(version);
+      const own = `${file}.${process.pid}`;
       let signed = file;
       if (kind === 'bad') {
-        signed = `${file}.tampered`;
+        signed = `${own}.tampered`;
         fs.writeFileSync(signed, `${fs.readFileSync(file, 'utf8')}echo tampered\n`);
       }
-      const sig = `${file}.${kind}.minisig`;
+      const sig = `${own}.${kind}.minisig`;
       const key = kind === 'otherkey' ? this.otherKey.key : this.key.key;
-      minisign(['-S', ...(kind === 'legacy' ? ['-l'] : []), '-s', key, '-m', signed, '-x', sig,
-        '-t', `pallund-launcher ${version}`]);
-      this.signatures.set(cacheKey, fs.readFileSync(sig).toString('base64'));
+      try {
+        minisign(['-S', ...(kind === 'legacy' ? ['-l'] : []), '-s', key, '-m', signed, '-x', sig,
+          '-t', `pallund-launcher ${version}`]);
+        this.signatures.set(cacheKey, fs.readFileSync(sig).toString('base64'));
+      } finally {
+        fs.rmSync(sig, { force: true });
+        if (signed !== file) fs.rmSync(signed, { force: true });
+      }
     }
     return this.signatures.get(cacheKey);
   }
 
-  manifest(base, version, kind, pubDate) {
-    const entry = { url: `${base}/updates/${this.packageName(version)}`, signature: this.signature(version, kind) };
-    return {
+  // form "platforms" names the package per target system; "flat" puts url and signature at the top.
+  manifest(base, { version, signature, form }, pubDate) {
+    const entry = { url: `${base}/updates/${this.packageName(version)}`, signature: this.signature(version, signature) };
+    const head = {
       version,
       notes: `Pallund Launcher ${version}: hibajavítások és gyorsabb kliensellenőrzés.`,
       pub_date: pubDate,
-      platforms: { 'linux-x86_64': entry, 'windows-x86_64': entry },
     };
+    if (form === 'flat') return { ...head, ...entry };
+    return { ...head, platforms: { 'linux-x86_64': entry, 'windows-x86_64': entry } };
   }
 }
