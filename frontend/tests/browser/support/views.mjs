@@ -1,0 +1,35 @@
+import { mkdirSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const docsShots = path.resolve(here, '../../../../docs/screenshots');
+
+// The one picture per view that the documentation shows.
+export async function docScreenshot(page, name) {
+  mkdirSync(docsShots, { recursive: true });
+  await page.screenshot({ path: path.join(docsShots, name + '.png') });
+}
+
+// Resolves with the calls of that name once there are at least `count` of them.
+export async function waitForCalls(page, name, count = 1) {
+  await page.waitForFunction(
+    ([n, k]) => window.__shellDouble.calls.filter((c) => c.name === n).length >= k,
+    [name, count],
+  );
+  return page.evaluate((n) => window.__shellDouble.calls.filter((c) => c.name === n), name);
+}
+
+export const bottom = (page) => page.locator('.v-col-2.banner-top');
+
+export function emit(page, event, payload) {
+  return page.evaluate(([e, p]) => window.__shellDouble.emit(e, p), [event, payload]);
+}
+
+export function answer(page, name, value) {
+  return page.evaluate(([n, a]) => window.__shellDouble.answer(n, a), [name, value]);
+}
+
+export function progressInstall(page) {
+  return page.evaluate(() => document.querySelector('#app').__vue_app__.config.globalProperties.$store.state.progressInstall);
+}
