@@ -22,7 +22,9 @@ const statusOf = async (url) => (await curl(['-o', '/dev/null', '-w', '%{http_co
 
 test('status, cut and chunked faults bend only their paths, reset clears them', async () => {
   const zip = '/files/pallund-client.zip';
+  const news = await getJson(`${base}/api/news/1`);
   await post(base, '/__control/faults', {
+    '/api/news/1': { bytesPerSecond: 40000, cutAfterBytes: 1000000 },
     '/data/checksum.json': { status: 404 },
     [zip]: { cutAfterBytes: 50000 },
     '/data/latest.json': { noContentLength: true, wrongDigest: true },
@@ -36,6 +38,7 @@ test('status, cut and chunked faults bend only their paths, reset clears them', 
   assert.doesNotMatch(head, /\r\ncontent-length:/i);
   assert.notEqual(JSON.parse(head.split('\r\n\r\n')[1]).sha256, standin.ready.packageSha256);
   assert.equal(await statusOf(`${base}/api/status`), '200');
+  assert.deepEqual(await getJson(`${base}/api/news/1`), news, 'a slow body arrives whole');
 
   await post(base, '/__control/reset', {});
   assert.equal(await statusOf(`${base}/data/checksum.json`), '200');

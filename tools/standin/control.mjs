@@ -8,6 +8,7 @@ const FAULT_FIELDS = {
   noContentLength: (v) => typeof v === 'boolean',
   cutAfterBytes: (v) => Number.isInteger(v) && v >= 0,
   delayMs: (v) => Number.isInteger(v) && v >= 0 && v <= 120000,
+  bytesPerSecond: (v) => Number.isInteger(v) && v > 0,
   redirectLoop: (v) => typeof v === 'boolean',
   wrongDigest: (v) => typeof v === 'boolean',
   body: () => true,

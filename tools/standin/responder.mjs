@@ -1,5 +1,5 @@
 // Sends one answer, after bending it with the fault switched on for its path: delay, another
-// status or body, a redirect loop, no Content-Length, or a connection cut after some bytes.
+// status or body, a redirect loop, no Content-Length, a slow body, or a cut after some bytes.
 import fs from 'node:fs';
 import { STATUS_CODES } from 'node:http';
 
@@ -37,26 +37,51 @@ function applyFault(answer, fault, url) {
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
-function writeLimited(res, source, limit) {
-  // Gives the bytes up to the cut, then drops the connection without finishing the answer.
+const drainedOrClosed = (res) => new Promise((resolve) => {
+  const done = () => {
+    res.off('drain', done);
+    res.off('close', done);
+    resolve();
+  };
+  res.on('drain', done);
+  res.on('close', done);
+});
+
+async function* chunksOf(source, limit) {
   if (Buffer.isBuffer(source)) {
-    if (limit === 0) {
-      res.flushHeaders();
-      setImmediate(() => res.destroy());
-    } else {
-      res.write(source.subarray(0, limit), () => res.destroy());
+    for (let at = 0; at < limit; at += 1 << 16) yield source.subarray(at, Math.min(at + (1 << 16), limit));
+    return;
+  }
+  if (limit > 0) yield* fs.createReadStream(source, { end: limit - 1 });
+}
+
+// Writes the body up to `limit` bytes, paced to `bytesPerSecond` when given; a cut (limit below
+// the size) drops the connection after those bytes instead of finishing the answer.
+async function pump(res, source, size, limit, bytesPerSecond) {
+  const started = Date.now();
+  let sent = 0;
+  let flushed = Promise.resolve();
+  res.flushHeaders();
+  for await (const chunk of chunksOf(source, limit)) {
+    if (res.destroyed) return;
+    const pieceSize = bytesPerSecond ? Math.max(1024, Math.floor(bytesPerSecond / 20)) : chunk.length;
+    for (let at = 0; at < chunk.length; at += pieceSize) {
+      const piece = chunk.subarray(at, at + pieceSize);
+      let more;
+      flushed = new Promise((resolve) => { more = res.write(piece, resolve); });
+      if (!more) await drainedOrClosed(res);
+      sent += piece.length;
+      const due = bytesPerSecond ? started + (sent * 1000) / bytesPerSecond - Date.now() : 0;
+      if (due > 0) await sleep(due);
     }
-    return;
   }
-  if (limit === 0) {
-    res.flushHeaders();
-    setImmediate(() => res.destroy());
-    return;
+  if (limit < size) {
+    // Only after the last bytes reached the socket, or they would be lost with it.
+    await flushed;
+    res.destroy();
+  } else {
+    res.end();
   }
-  const stream = fs.createReadStream(source, { end: limit - 1 });
-  stream.on('data', (chunk) => { if (!res.write(chunk)) stream.pause(); });
-  res.on('drain', () => stream.resume());
-  stream.on('end', () => res.write('', () => res.destroy()));
 }
 
 // answer: { status, type, body (string | Buffer) | file (path) + size, headers }
@@ -75,8 +100,9 @@ export async function sendAnswer(req, res, answer, fault) {
   const size = final.file ? final.size : source.length;
   if (!fault?.noContentLength) res.setHeader('Content-Length', size);
   const cut = fault?.cutAfterBytes;
-  if (Number.isInteger(cut) && cut >= 0 && cut < size) {
-    writeLimited(res, source, cut);
+  const limit = Number.isInteger(cut) && cut >= 0 && cut < size ? cut : size;
+  if (limit < size || fault?.bytesPerSecond) {
+    await pump(res, source, size, limit, fault?.bytesPerSecond);
   } else if (final.file) {
     fs.createReadStream(final.file).pipe(res);
   } else if (fault?.noContentLength) {
