@@ -51,11 +51,11 @@ export function chartAnswer(rangeName, now = Date.now()) {
 }
 
 export function playerFigures(now = Date.now()) {
-  const day = chartAnswer('day', now).server.map((p) => p.players);
+  const day = chartAnswer('day', now).server;
   const current = serverPlayers(now);
   const midnight = now - ((now + HUNGARY_OFFSET) % (24 * HOUR));
-  const today = chartAnswer('day', now).server.filter((p) => Date.parse(p.date) >= midnight);
+  const today = day.filter((p) => Date.parse(p.date) >= midnight);
   const peak = Math.max(current, ...today.map((p) => p.players));
-  const average = day.reduce((a, b) => a + b, 0) / day.length;
+  const average = day.reduce((sum, p) => sum + p.players, 0) / day.length;
   return { current, peak, average: average.toFixed(1) };
 }

@@ -41,11 +41,11 @@ export function parseOptions(argv) {
   const options = { httpPort: 0, httpsPort: 0, packageMb: 2, packageFiles: 40, clientVersion: '1.0.0', updateVersion: null };
   for (let i = 0; i < argv.length; i++) {
     const [flag, inline] = argv[i].split(/=(.*)/s, 2);
-    const spec = OPTIONS[flag];
-    if (!spec) throw new Error(`unknown option ${argv[i]}`);
+    const option = OPTIONS[flag];
+    if (!option) throw new Error(`unknown option ${argv[i]}`);
     const value = inline ?? argv[++i];
     if (value === undefined) throw new Error(`${flag} needs a value`);
-    options[spec[0]] = spec[1](value);
+    options[option[0]] = option[1](value);
   }
   if (!options.stateDir) throw new Error('--state-dir is required');
   options.updateKeyDir ??= path.join(options.stateDir, 'update-key');

@@ -90,8 +90,7 @@ export async function sendAnswer(req, res, answer, fault) {
   const final = applyFault(answer, fault, req.url);
   res.statusCode = final.status;
   for (const [name, value] of Object.entries(final.headers ?? {})) res.setHeader(name, value);
-  const noBody = req.method === 'HEAD' || final.status === 204 || final.status === 304;
-  if (noBody) {
+  if (final.status === 204 || final.status === 304) {
     res.end();
     return;
   }
@@ -99,6 +98,10 @@ export async function sendAnswer(req, res, answer, fault) {
   const source = final.file ?? Buffer.from(final.body ?? '');
   const size = final.file ? final.size : source.length;
   if (!fault?.noContentLength) res.setHeader('Content-Length', size);
+  if (req.method === 'HEAD') {
+    res.end();
+    return;
+  }
   const cut = fault?.cutAfterBytes;
   const limit = Number.isInteger(cut) && cut >= 0 && cut < size ? cut : size;
   if (limit < size || fault?.bytesPerSecond) {

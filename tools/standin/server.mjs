@@ -1,7 +1,16 @@
 // Local stand-in of the Pallund community's servers for tests and benchmarks.
 // Run: node tools/standin/server.mjs --state-dir DIR [options]; see cli_options.mjs.
 // On ready it prints one JSON line (addresses, CA file, package digest, update key) to stdout and
-// runs until killed, or until its stdin closes when stdin is a pipe.
+// runs until killed, or until its stdin closes when stdin is a pipe. Both listeners (127.0.0.1)
+// serve the same routes:
+//   /data/latest.json, /data/checksum.json, /files/pallund-client.zip   client-data host
+//   /latest.json (204 until an update is offered), /updates/...          launcher updates
+//   /api/status, /api/lastnews, /api/news/N, /api/playercount|playerpeak|playeraverage,
+//   /api/event, /api/chart[/day|/week|/month], /img/*.svg                web service
+//   /__fixtures/<name>.zip and /__fixtures/<name>/latest.json            faulty archives
+//   /__control/state|requests (GET), /__control/faults|reset|update|client (POST)
+// Fault fields per path: status, body, delayMs, redirectLoop, noContentLength, cutAfterBytes,
+// bytesPerSecond, wrongDigest (manifests: a wrong sha256; checksum list: one wrong digest).
 import fs from 'node:fs';
 import http from 'node:http';
 import https from 'node:https';
