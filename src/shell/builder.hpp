@@ -1,0 +1,38 @@
+#pragma once
+// How a program configures the shell: extensions in order, one setup hook, one command handler;
+// then `run` hands the main thread to the window's event loop.
+
+#include <functional>
+#include <memory>
+
+#include "shell/app_context.hpp"
+#include "shell/app_handle.hpp"
+#include "shell/command_call.hpp"
+#include "shell/extension.hpp"
+
+namespace pallund::shell {
+
+// Runs once on the main thread after the window exists, before the page's first command.
+using SetupHook = std::function<void(const AppHandle& app)>;
+
+class Builder {
+ public:
+  Builder& plugin(std::unique_ptr<Extension> extension);
+  Builder& setup(SetupHook hook);
+  Builder& invoke_handler(CommandHandler handler);
+
+  // Builds the context on a thread of its own, then runs the event loop until the application
+  // exits; ends the process with the exit code. Provided by the platform's shell.
+  [[noreturn]] void run(ContextFactory make_context);
+
+  Extensions& extensions() { return extensions_; }
+  const SetupHook& setup_hook() const { return setup_; }
+  const CommandHandler& command_handler() const { return commands_; }
+
+ private:
+  Extensions extensions_;
+  SetupHook setup_;
+  CommandHandler commands_;
+};
+
+}  // namespace pallund::shell

@@ -1,0 +1,162 @@
+// The launcher in a real window under Xvfb, driven through WebKitWebDriver: the page comes from
+// the shell's own origin, commands go through window.__shell, closing the window ends the
+// process with exit code 0.
+//
+//   node window_test.mjs --launcher PATH [--artifacts DIR]
+
+import assert from 'node:assert/strict';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { createServer } from 'node:http';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { parseArgs } from 'node:util';
+
+import { freePort, startDriver, startXvfb, stop, writeLauncherWrapper } from './processes.mjs';
+import { WebDriver, waitFor } from './webdriver.mjs';
+
+const { values: options } = parseArgs({
+  options: { launcher: { type: 'string' }, artifacts: { type: 'string' } },
+});
+assert.ok(options.launcher, '--launcher is required');
+
+const INVOKE = `
+  const [name, args, done] = arguments;
+  window.__shell.invoke(name, args).then(
+    (value) => done({ ok: true, value }),
+    (error) => done({ ok: false, value: String(error) }));`;
+
+const LISTEN_AND_COUNT = `
+  const done = arguments[arguments.length - 1];
+  window.__shell.listen('client:progress', () => {}).then(
+    (unlisten) => unlisten().then(() => done({ ok: true }), (e) => done({ ok: false, value: String(e) })),
+    (error) => done({ ok: false, value: String(error) }));`;
+
+const FETCH = `
+  const [url, done] = arguments;
+  fetch(url).then((r) => r.text()).then(
+    (text) => done({ ok: true, value: text }),
+    (error) => done({ ok: false, value: String(error) }));`;
+
+let failures = 0;
+async function step(name, body) {
+  try {
+    await body();
+    console.log(`ok - ${name}`);
+  } catch (error) {
+    failures += 1;
+    console.log(`not ok - ${name}\n  ${error.stack ?? error}`);
+  }
+}
+
+const root = mkdtempSync(join(tmpdir(), 'pallund-window-'));
+const home = join(root, 'home');
+const dataHome = join(root, 'data');
+const runtime = join(root, 'runtime');
+for (const dir of [home, dataHome, runtime]) mkdirSync(dir, { recursive: true, mode: 0o700 });
+const exitFile = join(root, 'launcher-exit-code');
+
+// A page on the shell's origin calling a plain-http service on 127.0.0.1, as the front end does.
+const service = createServer((request, response) => {
+  response.writeHead(200, { 'Content-Type': 'text/plain', 'Access-Control-Allow-Origin': '*' });
+  response.end('ok');
+});
+await new Promise((resolve) => service.listen(0, '127.0.0.1', resolve));
+
+const xvfb = await startXvfb();
+const port = await freePort();
+const env = {
+  ...process.env,
+  DISPLAY: xvfb.display,
+  HOME: home,
+  XDG_DATA_HOME: dataHome,
+  XDG_CACHE_HOME: join(root, 'cache'),
+  XDG_CONFIG_HOME: join(root, 'config'),
+  XDG_RUNTIME_DIR: runtime,
+  PROGRAMDATA: join(root, 'programdata'),
+  PALLUND_TEST_AUTOCLOSE_DIALOGS: '1',
+  PALLUND_TEST_DIALOG_LOG: join(root, 'dialogs.log'),
+};
+delete env.WAYLAND_DISPLAY;
+const driverProcess = startDriver(port, env);
+const driver = new WebDriver(`http://127.0.0.1:${port}`);
+
+try {
+  await waitFor('WebKitWebDriver', async () => (await fetch(`${driver.base}/status`)).ok);
+  const binary = writeLauncherWrapper(root, options.launcher, exitFile);
+  await driver.start({ 'webkitgtk:browserOptions': { binary, args: [] } });
+  await driver.timeouts({ script: 15000 });
+
+  await step('the page loads from the shell origin', async () => {
+    const url = await waitFor('the page', async () => {
+      const current = await driver.url();
+      return current.startsWith('pallund-app://localhost/') ? current : null;
+    });
+    assert.equal(url, 'pallund-app://localhost/index.html');
+    const facts = await driver.execute('return window.__shell.platform;');
+    assert.deepEqual(facts, { os: 'linux', separator: '/', defaultInstallPath: join(home, 'Pallund') });
+  });
+
+  await step('an unknown path is answered with index.html', async () => {
+    const reply = await driver.executeAsync(FETCH, ['/settings']);
+    assert.equal(reply.ok, true, reply.value);
+    const index = await driver.executeAsync(FETCH, ['/index.html']);
+    assert.equal(reply.value, index.value);
+  });
+
+  await step('flags: has_flag false, set_flag writes the flag file, has_flag true', async () => {
+    const flag = { name: 'accepted_tos' };
+    assert.deepEqual(await driver.executeAsync(INVOKE, ['has_flag', flag]), { ok: true, value: false });
+    assert.deepEqual(await driver.executeAsync(INVOKE, ['set_flag', flag]), { ok: true, value: null });
+    assert.deepEqual(await driver.executeAsync(INVOKE, ['has_flag', flag]), { ok: true, value: true });
+    const file = join(dataHome, 'com.pallund.launcher', 'flags', 'accepted_tos');
+    assert.equal(readFileSync(file, 'latin1'), '1');
+  });
+
+  await step('bad calls are rejected', async () => {
+    const unknown = await driver.executeAsync(INVOKE, ['no_such_command', {}]);
+    assert.deepEqual(unknown, { ok: false, value: 'command no_such_command not found' });
+    const textId = await driver.executeAsync(INVOKE, ['has_unread_news', { latestNewsId: '5' }]);
+    assert.equal(textId.ok, false);
+    assert.match(textId.value, /latestNewsId/);
+    const badEvent = await driver.executeAsync(INVOKE, ['plugin:event|listen', { event: 'bad event!' }]);
+    assert.equal(badEvent.ok, false);
+  });
+
+  await step('listen and unlisten', async () => {
+    assert.deepEqual(await driver.executeAsync(LISTEN_AND_COUNT), { ok: true });
+  });
+
+  await step('the page can call a plain-http service on 127.0.0.1', async () => {
+    const reply = await driver.executeAsync(FETCH, [`http://127.0.0.1:${service.address().port}/`]);
+    assert.deepEqual(reply, { ok: true, value: 'ok' });
+  });
+
+  await step('the window is 1280 x 720', async () => {
+    const rect = await driver.windowRect();
+    assert.equal(rect.width, 1280);
+    assert.equal(rect.height, 720);
+    if (options.artifacts) {
+      mkdirSync(options.artifacts, { recursive: true });
+      writeFileSync(join(options.artifacts, 'window.png'), Buffer.from(await driver.screenshot(), 'base64'));
+    }
+  });
+
+  await step('closing the window ends the launcher with exit code 0', async () => {
+    await driver.closeWindow().catch(() => {});
+    const code = await waitFor('the launcher to end', () =>
+      existsSync(exitFile) && readFileSync(exitFile, 'utf8').trim());
+    assert.equal(code, '0');
+  });
+} catch (error) {
+  failures += 1;
+  console.log(`not ok - setup\n  ${error.stack ?? error}`);
+} finally {
+  await driver.end().catch(() => {});
+  stop(driverProcess);
+  stop(xvfb.process);
+  service.close();
+  rmSync(root, { recursive: true, force: true });
+}
+
+console.log(failures ? `${failures} failed` : 'all passed');
+process.exit(failures ? 1 : 0);
