@@ -60,16 +60,20 @@ test('the game stand-in runs through sh and records its arguments and folder', a
   assert.equal(record, `args=launcher cwd=${fs.realpathSync(folder)}\n`);
 });
 
-test('another start builds the same bytes; a restart on its folder reuses everything', async () => {
+test('starts that share a state folder build one package; a restart reuses it all', async () => {
   const folder = path.join(work, 'state');
-  const first = await startStandin(['--package-mb', '1', '--package-files', '24'], { stateDir: folder });
-  await first.stop();
-  assert.equal(first.ready.packageSha256, standin.ready.packageSha256);
-  const kept = ['ca.pem', 'server.pem', 'pallund-client.zip', 'update-key/minisign.pub']
-    .map((name) => fs.statSync(path.join(folder, name)).mtimeMs);
-  const second = await startStandin(['--package-mb', '1', '--package-files', '24'], { stateDir: folder });
-  await second.stop();
-  assert.equal(second.ready.updatePubkey, first.ready.updatePubkey);
-  assert.deepEqual(['ca.pem', 'server.pem', 'pallund-client.zip', 'update-key/minisign.pub']
-    .map((name) => fs.statSync(path.join(folder, name)).mtimeMs), kept);
+  const args = ['--package-mb', '1', '--package-files', '24'];
+  const pair = await Promise.all([startStandin(args, { stateDir: folder }), startStandin(args, { stateDir: folder })]);
+  await Promise.all(pair.map((s) => s.stop()));
+  for (const s of pair) assert.equal(s.ready.packageSha256, standin.ready.packageSha256);
+  assert.equal(pair[0].ready.updatePubkey, pair[1].ready.updatePubkey);
+  const kept = ['ca.pem', 'server.pem', 'pallund-client.zip', 'update-key/minisign.pub'];
+  const times = () => kept.map((name) => fs.statSync(path.join(folder, name)).mtimeMs);
+  const earlier = times();
+  const again = await startStandin(args, { stateDir: folder });
+  await again.stop();
+  assert.equal(again.ready.updatePubkey, pair[0].ready.updatePubkey);
+  assert.deepEqual(times(), earlier);
+  const certified = await run('openssl', ['verify', '-CAfile', path.join(folder, 'ca.pem'), path.join(folder, 'server.pem')]);
+  assert.equal(certified.code, 0, certified.stderr);
 });

@@ -105,7 +105,7 @@ export function requestHandler(state, scheme) {
     const base = state.bases[scheme];
     const pathname = new URL(req.url, 'http://stand-in').pathname;
     corsHeaders(res);
-    res.on('finish', () => state.record({ scheme, method: req.method, url: req.url, status: res.statusCode,
+    res.on('close', () => state.record({ scheme, method: req.method, url: req.url, status: res.statusCode,
       accept: req.headers.accept ?? null, origin: req.headers.origin ?? null }));
     try {
       if (req.method === 'OPTIONS') return await sendAnswer(req, res, text('', 204));
