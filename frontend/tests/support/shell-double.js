@@ -88,7 +88,7 @@ export function installShellDouble(options = {}) {
 
   Object.defineProperty(window, '__shell', {
     value: Object.freeze({ invoke, listen, platform: Object.freeze({ ...platform }) }),
-    configurable: false,
+    configurable: true,
     writable: false,
   });
   window.__shellDouble = {
