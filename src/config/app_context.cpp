@@ -22,6 +22,8 @@ UpdaterBuildSettings updater_build_settings() {
   if constexpr (build::kAutomationBuild) {
     if (const char* value = std::getenv("PALLUND_UPDATER_ENDPOINT")) settings.endpoint = value;
     if (const char* value = std::getenv("PALLUND_UPDATER_PUBKEY")) settings.pubkey = value;
+    // The stand-in's CA, as the other HTTP clients of test builds take it.
+    if (const char* value = std::getenv("PALLUND_CA_FILE")) settings.ca_file = value;
     if (const char* value = std::getenv("PALLUND_UPDATER_CA_FILE")) settings.ca_file = value;
   }
   return settings;

@@ -38,7 +38,8 @@ struct AppContext {
 };
 
 // Reads no file and no environment (test builds only: the updater settings may be overridden
-// with PALLUND_UPDATER_ENDPOINT, PALLUND_UPDATER_PUBKEY and PALLUND_UPDATER_CA_FILE).
+// with PALLUND_UPDATER_ENDPOINT, PALLUND_UPDATER_PUBKEY and PALLUND_UPDATER_CA_FILE or
+// PALLUND_CA_FILE).
 Result<AppContext> build_app_context(shell::AssetSet assets = {});
 
 // The part of the context the window and the bridge read.
