@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "folders/unprivileged.hpp"
 #include "launcher/settings/launcher_config.hpp"
 #include "platform/path_text.hpp"
 #include "support/test_env.hpp"
@@ -174,6 +175,30 @@ TEST_F(Settings, OldFolderInsideTheNewOneMovesUnlessItWouldBeOverwritten) {
             "A jelenlegi telepítési mappa az új mappán belül van, és az áthelyezés felülírná. "
             "Válassz másik mappát.");
   EXPECT_EQ(read_file(old_dir / "inner" / "b.txt"), "b");
+}
+
+TEST_F(Settings, FailedCopyLeavesTheOldInstallationAndTheSettings) {
+  const fs::path old_dir = root_.path() / "old";
+  const fs::path new_dir = root_.path() / "new";
+  write_file(old_dir / "a" / "one.txt", "1");
+  write_file(old_dir / "a" / "secret.txt", "2");
+  write_file(config(), pretty(old_dir.string()));
+  testing::give_to_nobody(root_.path());
+  fs::permissions(old_dir / "a" / "secret.txt", fs::perms::none);
+
+  auto answer = testing::run_as_nobody([&] {
+    auto outcome = invoke("save_install_path", {{"installPath", new_dir.string()}});
+    return outcome.ok ? std::string("ok") : outcome.value.get<std::string>();
+  });
+  ASSERT_TRUE(answer.has_value());
+  EXPECT_EQ(*answer, "Permission denied (os error 13)");
+  EXPECT_EQ(log_messages().back(),
+            "save_install_path move install dir error old_path=" + old_dir.string() +
+                " new_path=" + new_dir.string() + " error=Permission denied (os error 13)");
+  EXPECT_EQ(read_file(config()), pretty(old_dir.string()));
+  EXPECT_EQ(read_file(old_dir / "a" / "one.txt"), "1");
+  fs::permissions(old_dir / "a" / "secret.txt", fs::perms::owner_read);
+  EXPECT_EQ(read_file(old_dir / "a" / "secret.txt"), "2");
 }
 
 }  // namespace
