@@ -27,6 +27,7 @@ struct UpdaterExtension::Core {
   std::mutex mutex;
   std::map<std::uint64_t, UpdateOffer> pending;  // by resource id, kept for retries
   std::uint64_t next_rid = 1;
+  bool installing = false;  // one download at a time; a started installer ends the program
 
   Result<Json> check();
   Result<Json> check_endpoint(const std::string& endpoint, const SemVer& current);
@@ -98,13 +99,20 @@ Status UpdaterExtension::Core::download_and_install(const AppHandle& app, std::u
     std::lock_guard lock(mutex);
     auto it = pending.find(rid);
     if (it == pending.end()) return fail("no pending update with rid " + std::to_string(rid));
+    if (installing) return fail("an update is already being downloaded");
+    installing = true;
     offer = it->second;
   }
   PackageRequest request{offer.url, offer.signature, settings.pubkey, settings.ca_file};
   auto progress = [&](const Json& message) { (void)app.emit(channel, message); };
-  auto installer = download_verified_package(request, progress);
-  if (!installer) return fail(installer.error());
-  if (auto started = start_installer(*installer); !started) return fail(started.error());
+  Status done = [&]() -> Status {
+    auto installer = download_verified_package(request, progress);
+    if (!installer) return fail(installer.error());
+    return start_installer(*installer);
+  }();
+  std::lock_guard lock(mutex);
+  installing = false;
+  if (!done) return done;
   app.request_exit(0);
   return {};
 }
