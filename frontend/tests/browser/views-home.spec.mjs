@@ -29,7 +29,7 @@ describe('home view', () => {
     await page.locator('h2', { hasText: 'Téli Derby Bajnokság' }).waitFor();
     assert.equal(await page.locator('h2.fs-2').innerText(), 'December 20., szombat 20:00');
     await page.locator('.badge b').waitFor();
-    assert.match(await page.locator('.badge.bg-blue-lt').innerText(), /^\d+ online játékos$/);
+    assert.match(await page.locator('.badge.bg-blue-lt').innerText(), /^\s*\d+ online játékos\s*$/);
     await bottomState(page, 'download');
     assert.equal(await bottom(page).locator('button').innerText(), 'Kliens letöltése');
     const background = await page.locator('.v-grid').evaluate((el) => getComputedStyle(el).backgroundImage);
@@ -213,12 +213,13 @@ describe('home view', () => {
     await page.locator('.badge b').waitFor();
     assert.deepEqual(polls.sort(), ['/api/event', '/api/playercount']);
     await page.clock.runFor(30000);
-    await page.waitForFunction(() => performance.getEntriesByType('resource').filter((e) => e.name.endsWith('/api/event')).length >= 2);
+    // The page's own timers are held by the clock, so the wait happens out here.
+    for (let i = 0; i < 100 && polls.length < 4; i += 1) await new Promise((r) => setTimeout(r, 50));
     assert.equal(polls.length, 4);
     await page.locator('aside a[href="/settings"]').click();
     await page.locator('.page-wrapper h2', { hasText: 'Beállítások' }).waitFor();
     await page.clock.runFor(90000);
-    await page.waitForTimeout(200);
+    await new Promise((r) => setTimeout(r, 300));
     assert.equal(polls.length, 4);
     await context.close();
   });
