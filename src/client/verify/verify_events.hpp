@@ -22,9 +22,8 @@ inline Json progress(std::uint64_t checked, std::uint64_t total, const std::stri
 }
 
 inline Json done(const VerifyResult& result) {
-  Json event{{"type", "done"}};
-  for (auto& [key, value] : Json(result).items()) event[key] = value;
-  return event;
+  const Json record = result;
+  return Json{{"type", "done"}, {"all_ok", record["all_ok"]}, {"results", record["results"]}};
 }
 
 inline Json error(const std::string& message) {

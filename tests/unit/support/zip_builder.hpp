@@ -1,0 +1,59 @@
+#pragma once
+// A minimal writer of stored zip archives, for the cases the stand-in's archives do not cover
+// (names without the UTF-8 flag, in code page 437).
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace pallund::testing {
+
+struct ZipItem {
+  std::string raw_name;  // the bytes stored as the name
+  std::string data;
+  bool utf8_flag = false;
+};
+
+inline std::uint32_t crc32_of(const std::string& data) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (unsigned char byte : data) {
+    crc ^= byte;
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+inline void write_zip(const std::filesystem::path& path, const std::vector<ZipItem>& items) {
+  std::string out, central;
+  auto u16 = [](std::string& s, std::uint32_t v) {
+    s += static_cast<char>(v & 0xFF);
+    s += static_cast<char>((v >> 8) & 0xFF);
+  };
+  auto u32 = [&](std::string& s, std::uint32_t v) {
+    u16(s, v & 0xFFFF);
+    u16(s, v >> 16);
+  };
+  for (const auto& item : items) {
+    const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
+    const std::uint32_t crc = crc32_of(item.data);
+    const std::uint32_t size = static_cast<std::uint32_t>(item.data.size());
+    const std::uint32_t flags = item.utf8_flag ? 0x0800 : 0;
+    u32(out, 0x04034b50), u16(out, 20), u16(out, flags), u16(out, 0), u32(out, 0), u32(out, crc);
+    u32(out, size), u32(out, size), u16(out, item.raw_name.size()), u16(out, 0);
+    out += item.raw_name + item.data;
+    u32(central, 0x02014b50), u16(central, 20), u16(central, 20), u16(central, flags);
+    u16(central, 0), u32(central, 0), u32(central, crc), u32(central, size), u32(central, size);
+    u16(central, item.raw_name.size()), u16(central, 0), u16(central, 0), u16(central, 0);
+    u16(central, 0), u32(central, 0), u32(central, offset);
+    central += item.raw_name;
+  }
+  const std::uint32_t central_offset = static_cast<std::uint32_t>(out.size());
+  out += central;
+  u32(out, 0x06054b50), u16(out, 0), u16(out, 0), u16(out, items.size()), u16(out, items.size());
+  u32(out, central.size()), u32(out, central_offset), u16(out, 0);
+  std::ofstream(path, std::ios::binary) << out;
+}
+
+}  // namespace pallund::testing
