@@ -81,6 +81,7 @@ describe('frame screens', () => {
       shell: { answers: { 'plugin:updater|check': { reject: 'error sending request' } } },
     });
     await page.getByText('Nem sikerült ellenőrizni a launcher frissítéseit.').waitFor();
+    await screenshot(page, 'frame-update-check-failed');
     await page.evaluate(() => window.__shellDouble.answer('plugin:updater|check', { reply: null }));
     await page.getByRole('button', { name: 'Újrapróbálkozás' }).click();
     await homeShown(page);
@@ -154,6 +155,39 @@ describe('frame behaviour', () => {
     await page.keyboard.press('F5');
     await page.waitForTimeout(300);
     assert.equal(await page.evaluate(() => window.__marker), 1);
+    await context.close();
+  });
+
+  it('applies the theme: dark, no text selection outside inputs, light badges', async () => {
+    const { page, context } = await openPage(browser);
+    await homeShown(page);
+    const looks = await page.evaluate(() => {
+      const probe = document.createElement('div');
+      probe.innerHTML = '<p>szöveg</p><input value="x"><span class="badge bg-vip-lt">VIP</span><span class="bg-warning-lt">w</span>';
+      document.querySelector('.page-wrapper').append(probe);
+      const style = (selector) => getComputedStyle(probe.querySelector(selector));
+      const body = getComputedStyle(document.body);
+      return {
+        theme: document.body.getAttribute('data-bs-theme'),
+        background: body.backgroundColor,
+        font: body.fontFamily,
+        paragraph: style('p').userSelect,
+        input: style('input').userSelect,
+        vip: [style('.bg-vip-lt').color, style('.bg-vip-lt').backgroundColor],
+        warning: [style('.bg-warning-lt').color, style('.bg-warning-lt').backgroundColor],
+        sidebar: getComputedStyle(document.querySelector('aside')).width,
+      };
+    });
+    assert.deepEqual(looks, {
+      theme: 'dark',
+      background: 'rgb(25, 25, 30)',
+      font: '"Roboto Condensed", sans-serif',
+      paragraph: 'none',
+      input: 'text',
+      vip: ['rgb(243, 214, 90)', 'rgba(243, 214, 90, 0.3)'],
+      warning: ['rgb(255, 193, 7)', 'rgba(255, 193, 7, 0.3)'],
+      sidebar: '240px',
+    });
     await context.close();
   });
 });
