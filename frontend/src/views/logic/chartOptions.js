@@ -6,10 +6,13 @@ function escapeHtml(value) {
   return String(value).replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
 }
 
+// The library hands the tooltip only positions, so it keeps the load's labels itself.
 // A gap (null) shows as 0.
-export function chartTooltip({ series, dataPointIndex, w }) {
-  const categories = (w && w.config && w.config.xaxis && w.config.xaxis.categories) || [];
-  const label = categories[dataPointIndex] ?? '';
+export function chartTooltip(labels) {
+  return ({ series, dataPointIndex }) => tooltipMarkup(labels[dataPointIndex] ?? '', series, dataPointIndex);
+}
+
+function tooltipMarkup(label, series, dataPointIndex) {
   const names = ['Játékszerver:', 'Connect szerver:'];
   const rows = names
     .map((name, i) => {
@@ -18,7 +21,7 @@ export function chartTooltip({ series, dataPointIndex, w }) {
       return (
         '<div class="chart-tooltip-row">' +
         `<span class="chart-tooltip-marker" style="background-color: ${SERIES_COLORS[i]}"></span>` +
-        `<span class="chart-tooltip-name">${names[i]}</span>` +
+        `<span class="chart-tooltip-name">${name}</span>` +
         `<strong class="chart-tooltip-value">${escapeHtml(shown)} játékos</strong>` +
         '</div>'
       );
@@ -58,7 +61,7 @@ export function baseChartOptions() {
       markers: { size: 6, strokeWidth: 0, shape: 'circle', offsetX: -3 },
       itemMargin: { horizontal: 12, vertical: 2 },
     },
-    tooltip: { shared: true, intersect: false, theme: 'dark', custom: chartTooltip },
+    tooltip: { shared: true, intersect: false, theme: 'dark', custom: chartTooltip([]) },
     grid: { show: true, borderColor: 'rgba(100, 100, 100, 0.2)', strokeDashArray: 4 },
     xaxis: {
       categories: [],
@@ -79,5 +82,9 @@ export function baseChartOptions() {
 }
 
 export function optionsWithAxis(options, categories, tickAmount) {
-  return { ...options, xaxis: { ...options.xaxis, categories, tickAmount } };
+  return {
+    ...options,
+    tooltip: { ...options.tooltip, custom: chartTooltip(categories) },
+    xaxis: { ...options.xaxis, categories, tickAmount },
+  };
 }

@@ -132,12 +132,7 @@ describe('superseded loads', () => {
 describe('tooltip', () => {
   it('shows the hovered label and a gap as 0 players', async () => {
     const { chartTooltip } = await import('../../../src/views/logic/chartOptions.js');
-    const html = chartTooltip({
-      series: [[null, 5], [3, 4]],
-      seriesIndex: 0,
-      dataPointIndex: 0,
-      w: { config: { xaxis: { categories: ['10:00', '11:00'] } } },
-    });
+    const html = chartTooltip(['10:00', '11:00'])({ series: [[null, 5], [3, 4]], seriesIndex: 0, dataPointIndex: 0 });
     expect(html).toContain('<div class="chart-tooltip-title">10:00</div>');
     expect(html).toMatch(/Játékszerver:<\/span><strong[^>]*>0 játékos/);
     expect(html).toMatch(/Connect szerver:<\/span><strong[^>]*>3 játékos/);
