@@ -26,7 +26,12 @@ DownloadError io_of(const std::error_code& code) {
 
 Result<LatestManifest, DownloadError> fetch_manifest(const std::string& url) {
   auto response = http_get_whole(url, false);
-  if (!response) return fail(DownloadError::transport(response.error().text));
+  if (!response) {
+    const auto& error = response.error();
+    // A body that fails to arrive counts as an unreadable manifest.
+    if (error.while_reading_body) return fail(DownloadError::manifest_parse(error.text));
+    return fail(DownloadError::transport(error.text));
+  }
   if (!response->head.success()) {
     return fail(DownloadError::http("Manifest HTTP " + status_text(response->head.status)));
   }

@@ -142,16 +142,16 @@ class WholeBodySink final : public ResponseSink {
 Result<void, HttpError> http_get(const std::string& url, ResponseSink& sink) {
   global_init_once();
   CURL* curl = curl_easy_init();
-  if (curl == nullptr) return fail(HttpError{false, "failed to create the HTTP client"});
+  if (curl == nullptr) return fail(HttpError{false, "failed to create the HTTP client", false});
   Transfer transfer(sink);
   char error_buffer[CURL_ERROR_SIZE] = {};
   configure(curl, url, transfer, error_buffer);
   const CURLcode code = curl_easy_perform(curl);
   curl_easy_cleanup(curl);
-  if (transfer.stopped) return fail(HttpError{true, {}});
+  if (transfer.stopped) return fail(HttpError{true, {}, transfer.head_delivered});
   if (code != CURLE_OK) {
     std::string text = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
-    return fail(HttpError{false, std::move(text)});
+    return fail(HttpError{false, std::move(text), transfer.head_delivered});
   }
   return {};
 }

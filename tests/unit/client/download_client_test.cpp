@@ -207,6 +207,11 @@ TEST_F(DownloadClient, UnreadableManifestsFailAsManifestParse) {
     auto outcome = download(manifest_url());
     EXPECT_EQ(outcome.value, "Manifest parse hiba: error decoding response body") << body;
   }
+  // A manifest body that fails to arrive carries the HTTP client's own text.
+  standin_.set_faults({{"/data/latest.json", {{"cutAfterBytes", 5}}}});
+  const std::string cut = download(manifest_url()).value;
+  EXPECT_TRUE(cut.starts_with("Manifest parse hiba: ")) << cut;
+  EXPECT_NE(cut, "Manifest parse hiba: error decoding response body");
   EXPECT_FALSE(fs::exists(install_dir()));
 }
 
