@@ -38,8 +38,8 @@ class ResponseSink {
 };
 
 struct HttpError {
-  bool stopped_by_sink = false;  // the sink refused to go on; `text` is empty then
-  std::string text;              // the HTTP client's own message
+  bool stopped_by_sink = false;     // the sink refused to go on; `text` is empty then
+  std::string text;                 // the HTTP client's own message
   bool while_reading_body = false;  // the head had arrived: the body failed
 };
 
