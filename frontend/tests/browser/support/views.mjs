@@ -1,12 +1,16 @@
 import { mkdirSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { screenshot } from './page.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const docsShots = path.resolve(here, '../../../../docs/screenshots');
 
-// The one picture per view that the documentation shows.
+// The one picture per view that the documentation shows; the tracked copy is only rewritten
+// when PALLUND_DOC_SCREENSHOTS is set, so a test run leaves the tree clean.
 export async function docScreenshot(page, name) {
+  await screenshot(page, name);
+  if (!process.env.PALLUND_DOC_SCREENSHOTS) return;
   mkdirSync(docsShots, { recursive: true });
   await page.screenshot({ path: path.join(docsShots, name + '.png') });
 }
