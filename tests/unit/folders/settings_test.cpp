@@ -177,6 +177,28 @@ TEST_F(Settings, OldFolderInsideTheNewOneMovesUnlessItWouldBeOverwritten) {
   EXPECT_EQ(read_file(old_dir / "inner" / "b.txt"), "b");
 }
 
+TEST_F(Settings, LinksInTheNewFolderAreNeverWrittenThrough) {
+  const fs::path old_dir = root_.path() / "old";
+  const fs::path new_dir = root_.path() / "new";
+  write_file(old_dir / "MTA" / "config" / "c.xml", "cfg");
+  write_file(old_dir / "a.txt", "a");
+  fs::create_directories(new_dir);
+  // Both would lead the copy back into the old folder, which the clearing then empties.
+  const std::pair<fs::path, fs::path> links[] = {{old_dir / "MTA", new_dir / "MTA"},
+                                                 {old_dir / "a.txt", new_dir / "a.txt"}};
+  for (const auto& [target, link] : links) {
+    fs::create_symlink(target, link);
+    write_file(config(), pretty(old_dir.string()));
+    auto saved = invoke("save_install_path", {{"installPath", new_dir.string()}});
+    ASSERT_FALSE(saved.ok);
+    EXPECT_EQ(saved.value, "Too many levels of symbolic links (os error 40)");
+    EXPECT_EQ(read_file(old_dir / "MTA" / "config" / "c.xml"), "cfg");
+    EXPECT_EQ(read_file(old_dir / "a.txt"), "a");
+    EXPECT_EQ(read_file(config()), pretty(old_dir.string()));
+    fs::remove(link);
+  }
+}
+
 TEST_F(Settings, FailedCopyLeavesTheOldInstallationAndTheSettings) {
   const fs::path old_dir = root_.path() / "old";
   const fs::path new_dir = root_.path() / "new";
