@@ -1,17 +1,17 @@
 // Xvfb on a free display, WebKitWebDriver on a free port, and a wrapper that records the
 // launcher's exit code (the driver starts the launcher itself, so we never see its process).
 
-import { spawn } from 'node:child_process';
-import { chmodSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:net';
-import { join } from 'node:path';
+import {spawn} from 'node:child_process';
+import {chmodSync, writeFileSync} from 'node:fs';
+import {createServer} from 'node:net';
+import {join} from 'node:path';
 
 export function freePort() {
   return new Promise((resolve, reject) => {
     const server = createServer();
     server.once('error', reject);
     server.listen(0, '127.0.0.1', () => {
-      const { port } = server.address();
+      const {port} = server.address();
       server.close(() => resolve(port));
     });
   });
@@ -20,29 +20,31 @@ export function freePort() {
 // Xvfb picks a free display itself and writes its number to the descriptor we give it.
 export function startXvfb() {
   return new Promise((resolve, reject) => {
-    const xvfb = spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
-      stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
-    });
+    const xvfb =
+        spawn('Xvfb', ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp'], {
+          stdio: ['ignore', 'ignore', 'pipe', 'pipe'],
+        });
     let text = '';
     xvfb.once('error', reject);
     xvfb.once('exit', (code) => reject(new Error(`Xvfb ended early with ${code}`)));
     xvfb.stdio[3].on('data', (chunk) => {
       text += chunk;
-      if (text.includes('\n')) resolve({ process: xvfb, display: `:${text.trim()}` });
+      if (text.includes('\n')) resolve({process: xvfb, display: `:${text.trim()}`});
     });
   });
 }
 
 export function startDriver(port, env) {
-  const driver = spawn('WebKitWebDriver', [`--port=${port}`], { env, stdio: ['ignore', 'inherit', 'inherit'] });
+  const driver =
+      spawn('WebKitWebDriver', [`--port=${port}`], {env, stdio: ['ignore', 'inherit', 'inherit']});
   return driver;
 }
 
 export function writeLauncherWrapper(dir, launcher, exitFile) {
   const wrapper = join(dir, 'launcher-wrapper.sh');
   writeFileSync(
-    wrapper,
-    `#!/bin/sh\n"${launcher}" "$@"\necho $? > "${exitFile}"\n`,
+      wrapper,
+      `#!/bin/sh\n"${launcher}" "$@"\necho $? > "${exitFile}"\n`,
   );
   chmodSync(wrapper, 0o755);
   return wrapper;

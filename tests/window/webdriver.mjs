@@ -9,7 +9,7 @@ export class WebDriver {
   async call(method, path, body) {
     const response = await fetch(this.base + path, {
       method,
-      headers: { 'Content-Type': 'application/json' },
+      headers: {'Content-Type': 'application/json'},
       body: body === undefined ? undefined : JSON.stringify(body),
     });
     const reply = await response.json();
@@ -20,46 +20,30 @@ export class WebDriver {
   }
 
   async start(capabilities) {
-    const value = await this.call('POST', '/session', { capabilities: { alwaysMatch: capabilities } });
+    const value = await this.call('POST', '/session', {capabilities: {alwaysMatch: capabilities}});
     this.session = value.sessionId;
     return value;
   }
 
-  on(path) {
-    return `/session/${this.session}${path}`;
-  }
+  on(path) { return `/session/${this.session}${path}`; }
 
-  url() {
-    return this.call('GET', this.on('/url'));
-  }
+  url() { return this.call('GET', this.on('/url')); }
 
-  timeouts(values) {
-    return this.call('POST', this.on('/timeouts'), values);
-  }
+  timeouts(values) { return this.call('POST', this.on('/timeouts'), values); }
 
-  execute(script, args = []) {
-    return this.call('POST', this.on('/execute/sync'), { script, args });
-  }
+  execute(script, args = []) { return this.call('POST', this.on('/execute/sync'), {script, args}); }
 
   executeAsync(script, args = []) {
-    return this.call('POST', this.on('/execute/async'), { script, args });
+    return this.call('POST', this.on('/execute/async'), {script, args});
   }
 
-  screenshot() {
-    return this.call('GET', this.on('/screenshot'));
-  }
+  screenshot() { return this.call('GET', this.on('/screenshot')); }
 
-  windowRect() {
-    return this.call('GET', this.on('/window/rect'));
-  }
+  windowRect() { return this.call('GET', this.on('/window/rect')); }
 
-  closeWindow() {
-    return this.call('DELETE', this.on('/window'));
-  }
+  closeWindow() { return this.call('DELETE', this.on('/window')); }
 
-  end() {
-    return this.call('DELETE', this.on(''));
-  }
+  end() { return this.call('DELETE', this.on('')); }
 }
 
 // Polls `check` until it returns a truthy value or `ms` have passed.

@@ -5,17 +5,17 @@
 //   node window_test.mjs --launcher PATH [--artifacts DIR]
 
 import assert from 'node:assert/strict';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { createServer } from 'node:http';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-import { parseArgs } from 'node:util';
+import {existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync} from 'node:fs';
+import {createServer} from 'node:http';
+import {tmpdir} from 'node:os';
+import {join} from 'node:path';
+import {parseArgs} from 'node:util';
 
-import { freePort, startDriver, startXvfb, stop, writeLauncherWrapper } from './processes.mjs';
-import { WebDriver, waitFor } from './webdriver.mjs';
+import {freePort, startDriver, startXvfb, stop, writeLauncherWrapper} from './processes.mjs';
+import {waitFor, WebDriver} from './webdriver.mjs';
 
-const { values: options } = parseArgs({
-  options: { launcher: { type: 'string' }, artifacts: { type: 'string' } },
+const {values: options} = parseArgs({
+  options: {launcher: {type: 'string'}, artifacts: {type: 'string'}},
 });
 assert.ok(options.launcher, '--launcher is required');
 
@@ -31,6 +31,18 @@ const LISTEN_AND_COUNT = `
     (unlisten) => unlisten().then(() => done({ ok: true }), (e) => done({ ok: false, value: String(e) })),
     (error) => done({ ok: false, value: String(error) }));`;
 
+// Events of a task's worker thread must reach the page before the task's reply.
+const EVENTS_THEN_REPLY = `
+  const [args, done] = arguments;
+  const seen = [];
+  window.__shell.listen(args.eventName, (event) => seen.push(event.payload.type)).then((unlisten) =>
+    window.__shell.invoke('verify_install_checksums', args)
+      .then((value) => ({ ok: true, value }), (error) => ({ ok: false, value: String(error) }))
+      .then((reply) => {
+        const atReply = [...seen];
+        unlisten().then(() => done({ reply, atReply }));
+      }));`;
+
 const FETCH = `
   const [url, done] = arguments;
   fetch(url).then((r) => r.text()).then(
@@ -40,8 +52,9 @@ const FETCH = `
 let failures = 0;
 async function step(name, body) {
   try {
+    const started = Date.now();
     await body();
-    console.log(`ok - ${name}`);
+    console.log(`ok - ${name} (${Date.now() - started} ms)`);
   } catch (error) {
     failures += 1;
     console.log(`not ok - ${name}\n  ${error.stack ?? error}`);
@@ -52,12 +65,12 @@ const root = mkdtempSync(join(tmpdir(), 'pallund-window-'));
 const home = join(root, 'home');
 const dataHome = join(root, 'data');
 const runtime = join(root, 'runtime');
-for (const dir of [home, dataHome, runtime]) mkdirSync(dir, { recursive: true, mode: 0o700 });
+for (const dir of [home, dataHome, runtime]) mkdirSync(dir, {recursive: true, mode: 0o700});
 const exitFile = join(root, 'launcher-exit-code');
 
 // A page on the shell's origin calling a plain-http service on 127.0.0.1, as the front end does.
 const service = createServer((request, response) => {
-  response.writeHead(200, { 'Content-Type': 'text/plain', 'Access-Control-Allow-Origin': '*' });
+  response.writeHead(200, {'Content-Type': 'text/plain', 'Access-Control-Allow-Origin': '*'});
   response.end('ok');
 });
 await new Promise((resolve) => service.listen(0, '127.0.0.1', resolve));
@@ -74,6 +87,7 @@ const env = {
   XDG_RUNTIME_DIR: runtime,
   PROGRAMDATA: join(root, 'programdata'),
   PALLUND_TEST_AUTOCLOSE_DIALOGS: '1',
+  PALLUND_TEST_FOLDER_CHOICE: join(root, 'chosen folder'),
   PALLUND_TEST_DIALOG_LOG: join(root, 'dialogs.log'),
 };
 delete env.WAYLAND_DISPLAY;
@@ -83,17 +97,19 @@ const driver = new WebDriver(`http://127.0.0.1:${port}`);
 try {
   await waitFor('WebKitWebDriver', async () => (await fetch(`${driver.base}/status`)).ok);
   const binary = writeLauncherWrapper(root, options.launcher, exitFile);
-  await driver.start({ 'webkitgtk:browserOptions': { binary, args: [] } });
-  await driver.timeouts({ script: 15000 });
+  await driver.start({'webkitgtk:browserOptions': {binary, args: []}});
+  await driver.timeouts({script: 15000});
 
   await step('the page loads from the shell origin', async () => {
     const url = await waitFor('the page', async () => {
       const current = await driver.url();
       return current.startsWith('pallund-app://localhost/') ? current : null;
     });
-    assert.equal(url, 'pallund-app://localhost/index.html');
+    // The front end's router may already have moved from "/index.html" to its own path.
+    assert.match(url, /^pallund-app:\/\/localhost\/(index\.html)?$/);
     const facts = await driver.execute('return window.__shell.platform;');
-    assert.deepEqual(facts, { os: 'linux', separator: '/', defaultInstallPath: join(home, 'Pallund') });
+    assert.deepEqual(
+        facts, {os: 'linux', separator: '/', defaultInstallPath: join(home, 'Pallund')});
   });
 
   await step('an unknown path is answered with index.html', async () => {
@@ -104,31 +120,65 @@ try {
   });
 
   await step('flags: has_flag false, set_flag writes the flag file, has_flag true', async () => {
-    const flag = { name: 'accepted_tos' };
-    assert.deepEqual(await driver.executeAsync(INVOKE, ['has_flag', flag]), { ok: true, value: false });
-    assert.deepEqual(await driver.executeAsync(INVOKE, ['set_flag', flag]), { ok: true, value: null });
-    assert.deepEqual(await driver.executeAsync(INVOKE, ['has_flag', flag]), { ok: true, value: true });
+    const flag = {name: 'accepted_tos'};
+    assert.deepEqual(
+        await driver.executeAsync(INVOKE, ['has_flag', flag]), {ok: true, value: false});
+    assert.deepEqual(
+        await driver.executeAsync(INVOKE, ['set_flag', flag]), {ok: true, value: null});
+    assert.deepEqual(
+        await driver.executeAsync(INVOKE, ['has_flag', flag]), {ok: true, value: true});
     const file = join(dataHome, 'com.pallund.launcher', 'flags', 'accepted_tos');
     assert.equal(readFileSync(file, 'latin1'), '1');
   });
 
   await step('bad calls are rejected', async () => {
     const unknown = await driver.executeAsync(INVOKE, ['no_such_command', {}]);
-    assert.deepEqual(unknown, { ok: false, value: 'command no_such_command not found' });
-    const textId = await driver.executeAsync(INVOKE, ['has_unread_news', { latestNewsId: '5' }]);
+    assert.deepEqual(unknown, {ok: false, value: 'command no_such_command not found'});
+    const textId = await driver.executeAsync(INVOKE, ['has_unread_news', {latestNewsId: '5'}]);
     assert.equal(textId.ok, false);
     assert.match(textId.value, /latestNewsId/);
-    const badEvent = await driver.executeAsync(INVOKE, ['plugin:event|listen', { event: 'bad event!' }]);
+    const badEvent =
+        await driver.executeAsync(INVOKE, ['plugin:event|listen', {event: 'bad event!'}]);
     assert.equal(badEvent.ok, false);
   });
 
   await step('listen and unlisten', async () => {
-    assert.deepEqual(await driver.executeAsync(LISTEN_AND_COUNT), { ok: true });
+    assert.deepEqual(await driver.executeAsync(LISTEN_AND_COUNT), {ok: true});
+  });
+
+  await step('a task\'s events arrive before its reply', async () => {
+    const closedPort = await freePort();
+    const result = await driver.executeAsync(
+        EVENTS_THEN_REPLY, [{
+          checksumJsonUrl: `http://127.0.0.1:${closedPort}/data/checksum.json`,
+          installPath: join(root, 'install'),
+          eventName: 'client:checksum_progress',
+        }]);
+    assert.equal(result.reply.ok, false);
+    assert.equal(result.atReply[0], 'status');
+    assert.equal(result.atReply.at(-1), 'error');
+  });
+
+  await step('extensions reach the native dialogs and the application record', async () => {
+    assert.deepEqual(
+        await driver.executeAsync(INVOKE, ['plugin:app|version', {}]), {ok: true, value: '1.2.0'});
+    const message = {message: 'Hiba történt.', title: 'Pallund', kind: 'error'};
+    assert.deepEqual(
+        await driver.executeAsync(INVOKE, ['plugin:dialog|message', message]),
+        {ok: true, value: null});
+    const logged = readFileSync(env.PALLUND_TEST_DIALOG_LOG, 'utf8')
+                       .trim()
+                       .split('\n')
+                       .map((line) => JSON.parse(line));
+    assert.deepEqual(logged.at(-1), {title: 'Pallund', text: 'Hiba történt.', kind: 'error'});
+    const choice = await driver.executeAsync(
+        INVOKE, ['plugin:dialog|open', {title: 'Mappa', directory: true, multiple: false}]);
+    assert.deepEqual(choice, {ok: true, value: env.PALLUND_TEST_FOLDER_CHOICE});
   });
 
   await step('the page can call a plain-http service on 127.0.0.1', async () => {
     const reply = await driver.executeAsync(FETCH, [`http://127.0.0.1:${service.address().port}/`]);
-    assert.deepEqual(reply, { ok: true, value: 'ok' });
+    assert.deepEqual(reply, {ok: true, value: 'ok'});
   });
 
   await step('the window is 1280 x 720', async () => {
@@ -136,15 +186,16 @@ try {
     assert.equal(rect.width, 1280);
     assert.equal(rect.height, 720);
     if (options.artifacts) {
-      mkdirSync(options.artifacts, { recursive: true });
-      writeFileSync(join(options.artifacts, 'window.png'), Buffer.from(await driver.screenshot(), 'base64'));
+      mkdirSync(options.artifacts, {recursive: true});
+      writeFileSync(
+          join(options.artifacts, 'window.png'), Buffer.from(await driver.screenshot(), 'base64'));
     }
   });
 
   await step('closing the window ends the launcher with exit code 0', async () => {
     await driver.closeWindow().catch(() => {});
-    const code = await waitFor('the launcher to end', () =>
-      existsSync(exitFile) && readFileSync(exitFile, 'utf8').trim());
+    const code = await waitFor(
+        'the launcher to end', () => existsSync(exitFile) && readFileSync(exitFile, 'utf8').trim());
     assert.equal(code, '0');
   });
 } catch (error) {
@@ -155,7 +206,7 @@ try {
   stop(driverProcess);
   stop(xvfb.process);
   service.close();
-  rmSync(root, { recursive: true, force: true });
+  rmSync(root, {recursive: true, force: true});
 }
 
 console.log(failures ? `${failures} failed` : 'all passed');

@@ -36,7 +36,9 @@ Status RunningShell::start() {
   page_.attach(main_.view, bridge_.get());
 
   if (auto served = serve_assets(web, context_.assets); !served) return served;
-  webkit_web_view_load_uri(main_.view, shell::local_url(context_.window.page).c_str());
+  // The index page opens at the origin's root (answered with index.html), the router's "/".
+  const std::string& page = context_.window.page;
+  webkit_web_view_load_uri(main_.view, shell::local_url(page == "index.html" ? "" : page).c_str());
   gtk_widget_show_all(GTK_WIDGET(main_.window));
 
   if (setup_) setup_(*app_);
