@@ -30,9 +30,8 @@ class UpdaterExtension final : public Extension {
   std::string_view name() const override { return "updater"; }
   bool handle(ExtensionCall& call) override;
 
-  struct Core;
-
  private:
+  struct Core;
   std::shared_ptr<Core> core_;  // shared with running tasks, which may outlive the extension
 };
 
