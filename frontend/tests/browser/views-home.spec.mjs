@@ -36,6 +36,8 @@ describe('home view', () => {
     assert.match(background, /linear-gradient.*linear-gradient.*\/img\/event\.svg/);
     const [installed] = await waitForCalls(page, 'is_client_installed');
     assert.deepEqual(installed.args, { clientDir: '/home/player/Pallund' });
+    const names = await page.evaluate(() => window.__shellDouble.calls.map((c) => c.name));
+    assert.ok(names.indexOf('load_install_path') < names.indexOf('is_client_installed'));
     for (const name of ['Discord', 'Fórum', 'Weboldal']) await page.getByRole('button', { name }).click();
     const opened = await waitForCalls(page, 'plugin:opener|open_url', 3);
     assert.deepEqual(
@@ -56,6 +58,20 @@ describe('home view', () => {
     assert.match(background, /\/banner\/[1-6]\.webp/);
     const [installed] = await waitForCalls(page, 'is_client_installed');
     assert.equal(installed.args.clientDir, '/home/player/Pallund');
+    await context.close();
+  });
+
+  it('starts nothing when the install path cannot be read', async () => {
+    const { page, context } = await openHome({ load_install_path: { reject: 'IO hiba' } });
+    await bottomState(page, 'checking');
+    await page.waitForTimeout(500);
+    const requests = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname));
+    assert.ok(requests.includes('/api/status'));
+    const names = await page.evaluate(() => window.__shellDouble.calls.map((c) => c.name));
+    assert.ok(names.includes('load_install_path'));
+    assert.ok(!names.includes('is_client_installed'));
+    assert.deepEqual(requests.filter((p) => p === '/api/playercount' || p === '/api/event'), []);
+    assert.match(await page.locator('.v-grid').evaluate((el) => el.style.backgroundImage), /\/banner\/1\.webp/);
     await context.close();
   });
 
