@@ -1,10 +1,10 @@
 #include "client/verify/verify_install.hpp"
 
 #include "client/hash/sha256.hpp"
-#include "client/paths/ensure_dir.hpp"
 #include "client/paths/safe_join.hpp"
 #include "client/verify/checksum_list.hpp"
 #include "client/verify/launch_client.hpp"
+#include "client/verify/parallel_hasher.hpp"
 #include "client/verify/verify_error.hpp"
 #include "client/verify/verify_events.hpp"
 #include "launcher/log/error_log.hpp"
@@ -28,9 +28,14 @@ class Verification {
     const std::uint64_t total = std::max<std::uint64_t>(list->size(), 1);
     emit(verify_event::status("Fájlok ellenőrzése... (" + std::to_string(total) + " db)"));
 
+    // A key that is not made of plain names is never looked up.
+    std::vector<std::optional<std::string>> paths;
+    for (const auto& entry : *list) paths.push_back(safe_join(install_path_, entry.first));
+    ParallelHasher hasher(std::move(paths));
     VerifyResult result;
+    std::size_t index = 0;
     for (const auto& [key, digest] : *list) {
-      auto checked = check_entry(key, digest);
+      auto checked = check_entry(key, digest, hasher.take(index++));
       if (!checked) return fail(std::move(checked).error());
       if (checked->status != FileStatus::Ok) result.all_ok = false;
       result.results.push_back(std::move(checked).value());
@@ -56,18 +61,16 @@ class Verification {
 
  private:
   Result<FileCheckResult, VerifyError> check_entry(const std::string& key,
-                                                   const std::string& digest) const {
+                                                   const std::string& digest,
+                                                   HashOutcome hashed) const {
     FileCheckResult entry{key, join_path_text(install_path_, key), FileStatus::Missing,
                           normalize_hash(digest), std::nullopt};
-    // A key that is not made of plain names is never looked up.
-    auto path = safe_join(install_path_, key);
-    if (!path || !has_metadata(*path)) {
+    if (hashed.missing) {
       log("verify_install_checksums missing file file=" + key + " full_path=" + entry.full_path);
       return entry;
     }
-    auto actual = sha256_file(*path);
-    if (!actual) return fail(VerifyError::io_error(IoFailure::from(actual.error())));
-    entry.actual_sha256 = normalize_hash(*actual);
+    if (hashed.error) return fail(VerifyError::io_error(IoFailure::from(hashed.error)));
+    entry.actual_sha256 = normalize_hash(hashed.digest);
     if (*entry.actual_sha256 != entry.expected_sha256) {
       entry.status = FileStatus::Mismatch;
       log("verify_install_checksums mismatch file=" + key + " full_path=" + entry.full_path +

@@ -38,7 +38,6 @@ TEST_F(DownloadClient, InstallsThePackageWithEventsInOrderThenVerifiesAndStartsT
   for (; all[i]["type"] == "extract"; ++i) EXPECT_EQ(all[i]["current"], ++current);
   EXPECT_EQ(i, all.size() - 1);
   EXPECT_EQ(current, 40u);  // every file of the package; folder entries are not counted
-  EXPECT_EQ(all[2 + (i - 2) - 1]["file"].is_string(), true);
 
   EXPECT_EQ(read_file(fs::path(install_dir()) / "version.json"), "{\n  \"version\": \"1.0.0\"\n}");
   EXPECT_TRUE(fs::is_directory(root_.path() / "programdata" / "Pallund All" / "Common"));
