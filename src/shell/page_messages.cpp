@@ -1,5 +1,8 @@
 #include "shell/page_messages.hpp"
 
+#include <cstdio>
+#include <random>
+
 namespace pallund::shell {
 namespace {
 
@@ -10,6 +13,9 @@ std::string to_script_literal(const Json& value) {
 constexpr std::string_view kBridgeScript = R"JS((() => {
   if (window.__shell) return;
   const handler = window.webkit.messageHandlers.@HANDLER@;
+  const post = handler.postMessage.bind(handler);
+  const encode = JSON.stringify;
+  const token = @TOKEN@;
   const pending = new Map();
   const listeners = new Map();
   let nextId = 1;
@@ -20,7 +26,7 @@ constexpr std::string_view kBridgeScript = R"JS((() => {
         const id = nextId++;
         pending.set(id, { resolve, reject });
         try {
-          handler.postMessage(JSON.stringify({ id, cmd: String(name), args: args ?? {} }));
+          post(encode({ id, cmd: String(name), args: args ?? {}, token }));
         } catch (error) {
           pending.delete(id);
           reject(String(error));
@@ -67,9 +73,13 @@ void replace_all(std::string& text, std::string_view marker, const std::string& 
 
 }  // namespace
 
-Result<PageCall> parse_page_call(std::string_view message) {
+Result<PageCall> parse_page_call(std::string_view message, std::string_view token) {
   const Json parsed = Json::parse(message, nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) return fail("the call is not a JSON object");
+  const auto sent_token = parsed.find("token");
+  if (sent_token == parsed.end() || !sent_token->is_string() || *sent_token != token) {
+    return fail("the call does not come from the shell's page script");
+  }
   const auto id = parsed.find("id");
   const auto name = parsed.find("cmd");
   if (id == parsed.end() || !id->is_number_unsigned()) return fail("the call has no valid id");
@@ -90,7 +100,18 @@ std::string event_script(const std::string& event, const Json& payload) {
          to_script_literal(payload) + ");";
 }
 
-std::string bridge_script(const platform::PlatformFacts& facts) {
+std::string new_page_token() {
+  std::random_device source;
+  std::string token;
+  char hex[9];
+  for (int i = 0; i < 4; ++i) {
+    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(source()));
+    token += hex;
+  }
+  return token;
+}
+
+std::string bridge_script(const platform::PlatformFacts& facts, const std::string& token) {
   Json platform = Json::object();
   platform["os"] = facts.os;
   platform["separator"] = facts.separator;
@@ -98,6 +119,7 @@ std::string bridge_script(const platform::PlatformFacts& facts) {
   std::string script(kBridgeScript);
   replace_all(script, "@HANDLER@", kMessageHandlerName);
   replace_all(script, "@FACTS@", to_script_literal(platform));
+  replace_all(script, "@TOKEN@", to_script_literal(Json(token)));
   return script;
 }
 

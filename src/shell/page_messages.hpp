@@ -1,6 +1,8 @@
 #pragma once
 // The wire form between the injected page script and the shell: the page posts one JSON text per
-// call, {"id": N, "cmd": NAME, "args": {...}}; the shell answers by running small scripts.
+// call, {"id": N, "cmd": NAME, "args": {...}, "token": T}; the shell answers by running small
+// scripts. The token lives only inside the injected script of the top frame, so a framed page of
+// another origin, which can reach the message handler too, cannot make calls.
 
 #include <cstdint>
 #include <string>
@@ -18,7 +20,10 @@ struct PageCall {
   Json args = Json::object();
 };
 
-Result<PageCall> parse_page_call(std::string_view message);
+Result<PageCall> parse_page_call(std::string_view message, std::string_view token);
+
+// A fresh unguessable token for one run of the shell.
+std::string new_page_token();
 
 // Settles the page's promise `id` with the reply or the rejection text.
 std::string reply_script(std::uint64_t id, bool ok, const Json& value);
@@ -27,7 +32,7 @@ std::string reply_script(std::uint64_t id, bool ok, const Json& value);
 std::string event_script(const std::string& event, const Json& payload);
 
 // The script injected before any page script: defines `window.__shell`.
-std::string bridge_script(const platform::PlatformFacts& facts);
+std::string bridge_script(const platform::PlatformFacts& facts, const std::string& token);
 
 // The name under which the page posts its calls (window.webkit.messageHandlers.<name>).
 inline constexpr const char* kMessageHandlerName = "pallund";

@@ -142,6 +142,14 @@ try {
     assert.equal(badEvent.ok, false);
   });
 
+  await step('a call posted past the page script is ignored', async () => {
+    await driver.execute(`window.webkit.messageHandlers.pallund.postMessage(
+        JSON.stringify({id: 1, cmd: 'set_flag', args: {name: 'forged'}}));`);
+    // A real call behind it has been answered, so the forged one was seen and dropped.
+    assert.equal((await driver.executeAsync(INVOKE, ['has_flag', {name: 'forged'}])).value, false);
+    assert.equal(existsSync(join(dataHome, 'com.pallund.launcher', 'flags', 'forged')), false);
+  });
+
   await step('listen and unlisten', async () => {
     assert.deepEqual(await driver.executeAsync(LISTEN_AND_COUNT), {ok: true});
   });

@@ -7,20 +7,34 @@ namespace pallund::shell {
 namespace {
 
 TEST(PageMessagesTest, ParsesCallsAndRefusesWhatTheScriptNeverSends) {
-  auto call = parse_page_call(R"({"id":7,"cmd":"has_flag","args":{"name":"accepted_tos"}})");
+  const std::string token = "t0k3n";
+  auto call = parse_page_call(
+      R"({"id":7,"cmd":"has_flag","args":{"name":"accepted_tos"},"token":"t0k3n"})", token);
   ASSERT_TRUE(call);
   EXPECT_EQ(call->id, 7u);
   EXPECT_EQ(call->name, "has_flag");
   EXPECT_EQ(call->args, Json({{"name", "accepted_tos"}}));
   // Missing or null arguments are an empty object; other values are handed on as they are.
-  EXPECT_EQ(parse_page_call(R"({"id":1,"cmd":"x"})")->args, Json::object());
-  EXPECT_EQ(parse_page_call(R"({"id":1,"cmd":"x","args":null})")->args, Json::object());
-  EXPECT_EQ(parse_page_call(R"({"id":1,"cmd":"x","args":[1]})")->args, Json::array({1}));
+  EXPECT_EQ(parse_page_call(R"({"id":1,"cmd":"x","token":"t0k3n"})", token)->args, Json::object());
+  EXPECT_EQ(parse_page_call(R"({"id":1,"cmd":"x","args":null,"token":"t0k3n"})", token)->args,
+            Json::object());
+  EXPECT_EQ(parse_page_call(R"({"id":1,"cmd":"x","args":[1],"token":"t0k3n"})", token)->args,
+            Json::array({1}));
   for (const char* bad :
-       {"", "[]", "{", R"({"cmd":"x"})", R"({"id":-1,"cmd":"x"})", R"({"id":"1","cmd":"x"})",
-        R"({"id":1.5,"cmd":"x"})", R"({"id":1,"cmd":5})", R"({"id":1})"}) {
-    EXPECT_FALSE(parse_page_call(bad)) << bad;
+       {"", "[]", "{", R"({"cmd":"x","token":"t0k3n"})", R"({"id":-1,"cmd":"x","token":"t0k3n"})",
+        R"({"id":"1","cmd":"x","token":"t0k3n"})", R"({"id":1.5,"cmd":"x","token":"t0k3n"})",
+        R"({"id":1,"cmd":5,"token":"t0k3n"})", R"({"id":1,"token":"t0k3n"})",
+        // Without the page script's token: posted by some other frame.
+        R"({"id":1,"cmd":"x"})", R"({"id":1,"cmd":"x","token":"guess"})",
+        R"({"id":1,"cmd":"x","token":null})"}) {
+    EXPECT_FALSE(parse_page_call(bad, token)) << bad;
   }
+}
+
+TEST(PageMessagesTest, TokensAreFreshAndLong) {
+  const std::string first = new_page_token(), second = new_page_token();
+  EXPECT_EQ(first.size(), 32u);
+  EXPECT_NE(first, second);
 }
 
 TEST(PageMessagesTest, RepliesAndEventsAreScriptsWithJsonLiterals) {
@@ -36,11 +50,12 @@ TEST(PageMessagesTest, RepliesAndEventsAreScriptsWithJsonLiterals) {
 }
 
 TEST(PageMessagesTest, BridgeScriptCarriesThePlatformFacts) {
-  const std::string script = bridge_script({"linux", "/", "/home/\"q\"/Pallund"});
+  const std::string script = bridge_script({"linux", "/", "/home/\"q\"/Pallund"}, "abc");
   EXPECT_NE(
       script.find(R"({"os":"linux","separator":"/","defaultInstallPath":"/home/\"q\"/Pallund"})"),
       std::string::npos);
   EXPECT_NE(script.find("window.webkit.messageHandlers.pallund"), std::string::npos);
+  EXPECT_NE(script.find(R"(const token = "abc";)"), std::string::npos);
   EXPECT_EQ(script.find('@'), std::string::npos);
 }
 

@@ -9,9 +9,11 @@
 namespace pallund::gtk {
 
 PageBridge::PageBridge(std::string window_label, std::shared_ptr<shell::EventRegistry> registry)
-    : window_label_(std::move(window_label)), registry_(std::move(registry)) {
+    : window_label_(std::move(window_label)),
+      token_(shell::new_page_token()),
+      registry_(std::move(registry)) {
   manager_ = webkit_user_content_manager_new();
-  const std::string script = shell::bridge_script(platform::platform_facts());
+  const std::string script = shell::bridge_script(platform::platform_facts(), token_);
   WebKitUserScript* user_script =
       webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
@@ -49,7 +51,7 @@ void PageBridge::send_to(std::uint64_t generation, std::string script) {
 }
 
 void PageBridge::receive(const std::string& message) {
-  auto parsed = shell::parse_page_call(message);
+  auto parsed = shell::parse_page_call(message, token_);
   // Only the injected script posts here; anything it could not have sent has no promise to settle.
   if (!parsed || !bridge_) return;
   const std::uint64_t generation = generation_.load();

@@ -39,6 +39,7 @@ class PageBridge {
   void send_to(std::uint64_t generation, std::string script);
 
   std::string window_label_;
+  std::string token_;
   std::shared_ptr<shell::EventRegistry> registry_;
   WebKitUserContentManager* manager_ = nullptr;
   WebKitWebView* view_ = nullptr;
