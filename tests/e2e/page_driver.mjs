@@ -11,10 +11,20 @@ export class PageDriver extends WebDriver {
     return found[ELEMENT];
   }
 
-  async click(css) {
-    const element = await this.find(css);
-    return this.call('POST', this.on(`/element/${element}/click`), {});
+  // Scrolled into view first: the views scroll inside the window.
+  async clickElement(id) {
+    await this.execute('arguments[0].scrollIntoView({block: "center"});', [{[ELEMENT]: id}]);
+    try {
+      return await this.call('POST', this.on(`/element/${id}/click`), {});
+    } catch (error) {
+      // WebKit's driver calls links at the very bottom of a scrolled view not interactable
+      // although they show; those get the page's own click.
+      if (!String(error.message).includes('element not interactable')) throw error;
+      return this.execute('arguments[0].click();', [{[ELEMENT]: id}]);
+    }
   }
+
+  async click(css) { return this.clickElement(await this.find(css)); }
 
   // Clicks the first element matching `css` whose text holds `text`.
   async clickText(css, text) {
@@ -23,7 +33,7 @@ export class PageDriver extends WebDriver {
     for (const entry of found) {
       const id = entry[ELEMENT];
       const shown = await this.call('GET', this.on(`/element/${id}/text`));
-      if (shown.includes(text)) return this.call('POST', this.on(`/element/${id}/click`), {});
+      if (shown.includes(text)) return this.clickElement(id);
     }
     throw new Error(`no ${css} shows "${text}"`);
   }
