@@ -21,11 +21,14 @@ Result<LatestManifest> parse_manifest(std::string_view text) {
 }
 
 Result<std::string> parse_manifest_version(std::string_view text) {
-  static const json_record::RecordReader<VersionOnly> reader{"struct LatestManifest",
-                                                             {{"version", &VersionOnly::version}}};
+  static const json_record::RecordReader<VersionOnly> reader{
+      "struct LatestManifest", {{"version", &VersionOnly::version}}, false};
   auto parsed = reader.read(text);
-  if (!parsed) return fail(std::move(parsed).error());
-  return std::move(parsed->version);
+  if (parsed) return std::move(parsed->version);
+  // The array form always holds all three strings.
+  auto whole = parse_manifest(text);
+  if (!whole) return fail(std::move(parsed).error());
+  return std::move(whole->version);
 }
 
 }  // namespace pallund::client

@@ -96,13 +96,23 @@ TEST_F(InstallState, FailuresNameTheirKind) {
   EXPECT_TRUE(app_->events().empty());
 }
 
-TEST_F(InstallState, AVersionOnlyManifestAndTheSingleStringArrayFormAreAccepted) {
-  write_file(fs::path(install_dir()) / "version.json", "[\"1.0.0\"]");
+TEST_F(InstallState, AVersionOnlyManifestAndTheThreeStringArrayAreAccepted) {
+  write_file(fs::path(install_dir()) / "version.json", "[\"1.0.0\"]");  // one-string form
   standin_.set_faults({{"/data/latest.json", {{"body", "\r\n {\"version\":\"1.0.0\"} \n"}}}});
   auto outcome = invoke("check_client_update",
                         {{"manifestUrl", manifest_url()}, {"clientDir", install_dir()}});
   ASSERT_TRUE(outcome.ok) << outcome.value.dump();
   EXPECT_EQ(outcome.value["has_update"], false);
+
+  standin_.set_faults({{"/data/latest.json", {{"body", "[\"1.0.0\",\"u\",\"d\"]"}}}});
+  outcome = invoke("check_client_update",
+                   {{"manifestUrl", manifest_url()}, {"clientDir", install_dir()}});
+  ASSERT_TRUE(outcome.ok) << outcome.value.dump();
+  EXPECT_EQ(outcome.value["latest_version"], "1.0.0");
+  standin_.set_faults({{"/data/latest.json", {{"body", "[\"1.0.0\"]"}}}});
+  outcome = invoke("check_client_update",
+                   {{"manifestUrl", manifest_url()}, {"clientDir", install_dir()}});
+  EXPECT_EQ(outcome.value, "libcurl hiba: error decoding response body");
 }
 
 }  // namespace
