@@ -69,7 +69,10 @@ export class E2eRun {
     // would be; the launcher starts such a file through wine, so this wine runs it with sh.
     writeFileSync(join(this.root, 'bin', 'wine'), '#!/bin/sh\nexec sh "$@"\n', {mode: 0o755});
     this.artifacts = this.options.artifacts && join(this.options.artifacts, 'e2e', name);
-    if (this.artifacts) mkdirSync(this.artifacts, {recursive: true});
+    if (this.artifacts) {
+      rmSync(this.artifacts, {recursive: true, force: true});
+      mkdirSync(this.artifacts, {recursive: true});
+    }
     this.shots = 0;
     this.sessions = 0;
     this.failures = 0;
