@@ -34,9 +34,9 @@ await runFlows('news-chart', async (run) => {
     await page.waitHidden('aside .news-icon .news-badge');
     const marker = join(run.appData, 'flags', 'last_seen_news_id');
     assert.equal(readFileSync(marker, 'utf8').trim(), String(lastNews));
-    assert.equal(
-        await page.execute('return !!document.querySelector("aside li.active a[href=\'/news\']");'),
-        true);
+    // The sidebar re-renders its marks on the tick after the route change.
+    await waitFor('the news entry marked active', async () =>
+      await page.execute('return !!document.querySelector("aside li.active a[href=\'/news\']");'));
     await run.screenshot('news');
   });
 
