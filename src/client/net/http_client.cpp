@@ -1,8 +1,11 @@
 #include "client/net/http_client.hpp"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string_view>
 
@@ -99,11 +102,20 @@ size_t on_body(char* data, size_t size, size_t count, void* user) {
   return length;
 }
 
-void configure(CURL* curl, const std::string& url, Transfer& transfer, char* error_buffer) {
+// Adds the extra CA to the store libcurl already filled with the system's certificates.
+CURLcode add_extra_ca(CURL*, void* ssl_ctx, void* user) {
+  const auto* ca_file = static_cast<const std::string*>(user);
+  X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(ssl_ctx));
+  return X509_STORE_load_file(store, ca_file->c_str()) == 1 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
+
+void configure(CURL* curl, const std::string& url, const HttpOptions& options, Transfer& transfer,
+               char* error_buffer) {
+  const char* protocols = options.https_only ? "https" : "http,https";
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_buffer);
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
@@ -114,9 +126,14 @@ void configure(CURL* curl, const std::string& url, Transfer& transfer, char* err
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
-  // A test CA is added through the CA file; the system's certificate folder stays in use.
-  if (const char* ca_file = std::getenv("PALLUND_CA_FILE"); ca_file && *ca_file) {
-    curl_easy_setopt(curl, CURLOPT_CAINFO, ca_file);
+  if (!options.extra_ca_file.empty()) {
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, add_extra_ca);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &options.extra_ca_file);
+  }
+  if (options.stall_timeout_seconds > 0) {
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.stall_timeout_seconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.stall_timeout_seconds);
   }
 }
 
@@ -139,13 +156,27 @@ class WholeBodySink final : public ResponseSink {
 
 }  // namespace
 
-Result<void, HttpError> http_get(const std::string& url, ResponseSink& sink) {
+HttpOptions options_from_environment() {
+  HttpOptions options;
+  if (const char* ca_file = std::getenv("PALLUND_CA_FILE"); ca_file && *ca_file) {
+    options.extra_ca_file = ca_file;
+  }
+  return options;
+}
+
+Result<void, HttpError> http_get(const std::string& url, ResponseSink& sink,
+                                 const HttpOptions& options) {
   global_init_once();
   CURL* curl = curl_easy_init();
   if (curl == nullptr) return fail(HttpError{false, "failed to create the HTTP client", false});
+  std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
+  if (!options.accept.empty()) {
+    headers.reset(curl_slist_append(nullptr, ("Accept: " + options.accept).c_str()));
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+  }
   Transfer transfer(sink);
   char error_buffer[CURL_ERROR_SIZE] = {};
-  configure(curl, url, transfer, error_buffer);
+  configure(curl, url, options, transfer, error_buffer);
   const CURLcode code = curl_easy_perform(curl);
   curl_easy_cleanup(curl);
   if (transfer.stopped) return fail(HttpError{true, {}, transfer.head_delivered});

@@ -5,7 +5,7 @@
 // Proxies come from the environment as libcurl reads it: http_proxy (lower case only: libcurl
 // ignores HTTP_PROXY for http:// on purpose, since CGI-style environments let a request header set
 // it), HTTPS_PROXY/https_proxy, ALL_PROXY/all_proxy and NO_PROXY/no_proxy. Certificates: the
-// system's store, plus the file named by PALLUND_CA_FILE when set; verification is always on.
+// system's store, plus an extra CA file when one is given; verification is always on.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,7 +43,18 @@ struct HttpError {
   bool while_reading_body = false;  // the head had arrived: the body failed
 };
 
-Result<void, HttpError> http_get(const std::string& url, ResponseSink& sink);
+struct HttpOptions {
+  bool https_only = false;         // refuses http, on redirects too
+  std::string accept;              // the Accept header; empty: libcurl's default
+  std::string extra_ca_file;       // trusted besides the system's CAs; empty: none
+  long stall_timeout_seconds = 0;  // fails a transfer that receives nothing this long; 0: never
+};
+
+// The game-client commands' settings: the file named by PALLUND_CA_FILE as the extra CA.
+HttpOptions options_from_environment();
+
+Result<void, HttpError> http_get(const std::string& url, ResponseSink& sink,
+                                 const HttpOptions& options = options_from_environment());
 
 struct WholeResponse {
   ResponseHead head;

@@ -1,6 +1,6 @@
 #pragma once
-// The self-updater's HTTP client: GET over https only (redirects too), with the system's CA
-// store plus an optional extra CA file. Verification is never relaxed.
+// The self-updater's view of the HTTP client: GET over https only (redirects too), with the
+// system's CA store plus an optional extra CA file. Verification is never relaxed.
 
 #include <cstdint>
 #include <functional>
