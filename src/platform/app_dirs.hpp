@@ -1,7 +1,9 @@
 #pragma once
-// The path resolver: where the launcher keeps its per-user data and cache.
+// The path resolver: where the launcher keeps its per-user data and cache, and the machine-wide
+// program-data folder.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "common/result.hpp"
@@ -10,18 +12,11 @@ namespace pallund::platform {
 
 enum class AppDir { Data, Cache };
 
-// The folder of the given kind joined with the application identifier, from the environment.
+// The folder of the given kind joined with the application identifier.
 Result<std::filesystem::path> resolve_app_dir(AppDir kind, const std::string& identifier);
 
-// Where the client is installed while no setting names a folder.
-Result<std::string> default_install_path();
-
-// Facts the page needs to build paths the way this system writes them.
-struct PlatformFacts {
-  std::string os;
-  std::string separator;
-  std::string default_install_path;
-};
-PlatformFacts platform_facts();
+// The machine-wide program-data folder named by the environment (PROGRAMDATA), as UTF-8; none
+// when it is not set or not valid Unicode.
+std::optional<std::string> program_data_dir();
 
 }  // namespace pallund::platform

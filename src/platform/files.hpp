@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -12,26 +13,31 @@
 
 namespace pallund::platform {
 
-// An open file handle, closed when it goes out of scope.
+// An open file, closed when it goes out of scope. The system's handle stays inside the platform
+// layer.
 class OpenFile {
  public:
-  OpenFile() = default;
-  explicit OpenFile(int native) : native_(native) {}
-  OpenFile(OpenFile&& other) noexcept : native_(other.native_) { other.native_ = -1; }
+  struct Native;
+
+  OpenFile();
+  explicit OpenFile(std::unique_ptr<Native> native);
+  OpenFile(OpenFile&& other) noexcept;
   OpenFile& operator=(OpenFile&& other) noexcept;
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() { (void)close(); }
+  ~OpenFile();
 
-  bool is_open() const { return native_ >= 0; }
-  int native() const { return native_; }
+  bool is_open() const { return native_ != nullptr; }
   Result<void, std::error_code> write_all(const char* data, std::size_t size);
   // Bytes read, 0 at the end.
   Result<std::size_t, std::error_code> read_some(char* buffer, std::size_t size);
   Result<void, std::error_code> close();
 
+  // For the platform layer's own use.
+  Native* native() const { return native_.get(); }
+
  private:
-  int native_ = -1;
+  std::unique_ptr<Native> native_;
 };
 
 // Opens an existing file for reading (links followed).

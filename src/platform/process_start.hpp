@@ -1,6 +1,7 @@
 #pragma once
 // Starting other programs: detached, never waited for.
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -16,5 +17,14 @@ struct StartRequest {
 
 // Starts the program as a detached process. The error is a display text.
 Status start_detached(const StartRequest& request);
+
+// Starts the game with the rights it asks for: elevated ("run as administrator") where the system
+// has elevation. The error is the system's text for the failure (the caller puts it after its own
+// words).
+Status start_elevated(const StartRequest& request);
+
+// Starts a verified update package, detached, in the installer's passive mode (progress shown,
+// no questions).
+Status start_installer(const std::filesystem::path& package);
 
 }  // namespace pallund::platform

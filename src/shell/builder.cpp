@@ -2,9 +2,17 @@
 
 namespace pallund::shell {
 
-Builder& Builder::plugin(std::unique_ptr<Extension> extension) {
-  if (extension) extensions_.push_back(std::move(extension));
+Builder& Builder::plugin(ExtensionFactory factory) {
+  if (factory) factories_.push_back(std::move(factory));
   return *this;
+}
+
+Extensions Builder::make_extensions(const AppContext& context) const {
+  Extensions extensions;
+  for (const auto& factory : factories_) {
+    if (auto extension = factory(context)) extensions.push_back(std::move(extension));
+  }
+  return extensions;
 }
 
 Builder& Builder::setup(SetupHook hook) {

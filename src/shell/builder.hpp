@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "shell/app_context.hpp"
 #include "shell/app_handle.hpp"
@@ -15,9 +16,12 @@ namespace pallund::shell {
 // Runs once on the main thread after the window exists, before the page's first command.
 using SetupHook = std::function<void(const AppHandle& app)>;
 
+// Makes one extension once the context is built; its settings are part of the context.
+using ExtensionFactory = std::function<std::unique_ptr<Extension>(const AppContext& context)>;
+
 class Builder {
  public:
-  Builder& plugin(std::unique_ptr<Extension> extension);
+  Builder& plugin(ExtensionFactory factory);
   Builder& setup(SetupHook hook);
   Builder& invoke_handler(CommandHandler handler);
 
@@ -25,12 +29,11 @@ class Builder {
   // exits; ends the process with the exit code. Provided by the platform's shell.
   [[noreturn]] void run(ContextFactory make_context);
 
-  Extensions& extensions() { return extensions_; }
-  const SetupHook& setup_hook() const { return setup_; }
-  const CommandHandler& command_handler() const { return commands_; }
+  // The registered extensions, in registration order, made for `context`.
+  Extensions make_extensions(const AppContext& context) const;
 
  private:
-  Extensions extensions_;
+  std::vector<ExtensionFactory> factories_;
   SetupHook setup_;
   CommandHandler commands_;
 };

@@ -12,8 +12,7 @@ std::string to_script_literal(const Json& value) {
 
 constexpr std::string_view kBridgeScript = R"JS((() => {
   if (window.__shell) return;
-  const handler = window.webkit.messageHandlers.@HANDLER@;
-  const post = handler.postMessage.bind(handler);
+  const post = @POST@;
   const encode = JSON.stringify;
   const token = @TOKEN@;
   const pending = new Map();
@@ -111,13 +110,14 @@ std::string new_page_token() {
   return token;
 }
 
-std::string bridge_script(const platform::PlatformFacts& facts, const std::string& token) {
+std::string bridge_script(const platform::PlatformFacts& facts, const std::string& token,
+                          std::string_view post) {
   Json platform = Json::object();
   platform["os"] = facts.os;
   platform["separator"] = facts.separator;
   platform["defaultInstallPath"] = facts.default_install_path;
   std::string script(kBridgeScript);
-  replace_all(script, "@HANDLER@", kMessageHandlerName);
+  replace_all(script, "@POST@", std::string(post));
   replace_all(script, "@FACTS@", to_script_literal(platform));
   replace_all(script, "@TOKEN@", to_script_literal(Json(token)));
   return script;

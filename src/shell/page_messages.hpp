@@ -10,7 +10,7 @@
 
 #include "common/json.hpp"
 #include "common/result.hpp"
-#include "platform/app_dirs.hpp"
+#include "platform/platform_facts.hpp"
 
 namespace pallund::shell {
 
@@ -31,10 +31,9 @@ std::string reply_script(std::uint64_t id, bool ok, const Json& value);
 // Hands an event to the page's listeners of `event`.
 std::string event_script(const std::string& event, const Json& payload);
 
-// The script injected before any page script: defines `window.__shell`.
-std::string bridge_script(const platform::PlatformFacts& facts, const std::string& token);
-
-// The name under which the page posts its calls (window.webkit.messageHandlers.<name>).
-inline constexpr const char* kMessageHandlerName = "pallund";
+// The script injected before any page script: defines `window.__shell`. `post` is the web view's
+// own way to hand one text to the host, as a script expression that gives a function.
+std::string bridge_script(const platform::PlatformFacts& facts, const std::string& token,
+                          std::string_view post);
 
 }  // namespace pallund::shell

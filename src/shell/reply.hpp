@@ -21,7 +21,6 @@ class Reply {
 
   void resolve(Json value) const { answer(true, std::move(value)); }
   void reject(const std::string& text) const { answer(false, Json(text)); }
-  bool answered() const { return !state_ || state_->answered.load(); }
 
  private:
   struct State {

@@ -6,10 +6,10 @@
 #include <memory>
 #include <mutex>
 
+#include "app/dispatcher.hpp"
 #include "config/app_identity.hpp"
 #include "config/permissions.hpp"
-#include "launcher/dispatch/dispatcher.hpp"
-#include "shell/headless_app.hpp"
+#include "shell/headless/headless_app.hpp"
 
 using pallund::Json;
 
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
     std::cout << Json{{"event", event.name}, {"payload", event.payload}}.dump() << std::endl;
   });
   pallund::shell::Extensions extensions;
-  pallund::shell::Bridge bridge(app, pallund::dispatch::dispatch_command, extensions,
+  pallund::shell::Bridge bridge(app, pallund::app::dispatch_command, extensions,
                                 pallund::config::operation_allowed);
   auto outcome = pallund::shell::invoke_and_wait(bridge, argv[1], std::move(args));
   std::lock_guard lock(out);

@@ -4,20 +4,20 @@
 
 #include "client/download/download_events.hpp"
 #include "client/hash/sha256.hpp"
-#include "client/net/http_client.hpp"
-#include "client/net/http_status.hpp"
+#include "net/http_client.hpp"
+#include "net/http_status.hpp"
 
 namespace pallund::client {
 namespace {
 
 // Streams the body into the temporary file and the digest as it arrives.
-class ArchiveSink final : public ResponseSink {
+class ArchiveSink final : public net::ResponseSink {
  public:
   explicit ArchiveSink(const EventSink& emit) : emit_(emit) {}
 
-  bool on_head(const ResponseHead& head) override {
+  bool on_head(const net::ResponseHead& head) override {
     if (!head.success()) {
-      error = DownloadError::http(std::string(kZipHttpPrefix) + status_text(head.status));
+      error = DownloadError::http(std::string(kZipHttpPrefix) + net::status_text(head.status));
       return false;
     }
     total_ = head.content_length;
@@ -65,7 +65,7 @@ ArchiveFile::~ArchiveFile() {
 
 Result<FetchedArchive, DownloadError> fetch_archive(const std::string& url, const EventSink& emit) {
   ArchiveSink sink(emit);
-  auto result = http_get(url, sink);
+  auto result = net::http_get(url, sink);
   if (sink.error) return fail(std::move(*sink.error));
   if (!result) return fail(DownloadError::transport(result.error().text));
   if (!sink.file) return fail(DownloadError::transport("the response ended before its head"));

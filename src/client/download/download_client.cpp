@@ -1,7 +1,5 @@
 #include "client/download/download_client.hpp"
 
-#include <cstdlib>
-
 #include "client/download/archive_fetch.hpp"
 #include "client/download/download_error.hpp"
 #include "client/download/download_events.hpp"
@@ -9,13 +7,14 @@
 #include "client/hash/sha256.hpp"
 #include "client/install_layout.hpp"
 #include "client/manifest.hpp"
-#include "client/net/http_client.hpp"
-#include "client/net/http_status.hpp"
-#include "client/paths/ensure_dir.hpp"
 #include "client/paths/safe_join.hpp"
 #include "client/version_file.hpp"
 #include "common/text.hpp"
+#include "files/ensure_dir.hpp"
 #include "launcher/log/error_log.hpp"
+#include "net/http_client.hpp"
+#include "net/http_status.hpp"
+#include "platform/app_dirs.hpp"
 
 namespace pallund::client {
 namespace {
@@ -25,7 +24,7 @@ DownloadError io_of(const std::error_code& code) {
 }
 
 Result<LatestManifest, DownloadError> fetch_manifest(const std::string& url) {
-  auto response = http_get_whole(url, false);
+  auto response = net::http_get_whole(url, false);
   if (!response) {
     const auto& error = response.error();
     // A body that fails to arrive counts as an unreadable manifest.
@@ -33,24 +32,24 @@ Result<LatestManifest, DownloadError> fetch_manifest(const std::string& url) {
     return fail(DownloadError::transport(error.text));
   }
   if (!response->head.success()) {
-    return fail(DownloadError::http("Manifest HTTP " + status_text(response->head.status)));
+    return fail(DownloadError::http("Manifest HTTP " + net::status_text(response->head.status)));
   }
   auto manifest = parse_manifest(response->body);
-  if (!manifest) return fail(DownloadError::manifest_parse(kUndecodableBodyText));
+  if (!manifest) return fail(DownloadError::manifest_parse(net::kUndecodableBodyText));
   return std::move(manifest).value();
 }
 
 // The install folder, then the shared folder and its subfolder under PROGRAMDATA.
 Result<void, DownloadError> prepare_folders(const std::string& target_dir) {
-  if (auto made = ensure_dir(target_dir); !made) return fail(io_of(made.error()));
-  const char* program_data = std::getenv("PROGRAMDATA");
-  if (program_data == nullptr || !text::is_valid_utf8(program_data)) {
+  if (auto made = files::ensure_dir(target_dir); !made) return fail(io_of(made.error()));
+  const auto program_data = platform::program_data_dir();
+  if (!program_data) {
     return fail(DownloadError::io_error(
         {std::make_error_code(std::errc::no_such_file_or_directory), "PROGRAMDATA not found"}));
   }
-  const std::string shared = join_path_text(program_data, kSharedFolder);
-  if (auto made = ensure_dir(shared); !made) return fail(io_of(made.error()));
-  if (auto made = ensure_dir(join_path_text(shared, kSharedSubfolder)); !made) {
+  const std::string shared = join_path_text(*program_data, kSharedFolder);
+  if (auto made = files::ensure_dir(shared); !made) return fail(io_of(made.error()));
+  if (auto made = files::ensure_dir(join_path_text(shared, kSharedSubfolder)); !made) {
     return fail(io_of(made.error()));
   }
   return {};

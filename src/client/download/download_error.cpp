@@ -1,6 +1,6 @@
 #include "client/download/download_error.hpp"
 
-#include "client/net/http_client.hpp"
+#include "net/http_client.hpp"
 
 namespace pallund::client {
 
@@ -13,7 +13,7 @@ std::string DownloadError::display_text() const {
     case Kind::Zip:
       return "ZIP hiba: " + detail;
     case Kind::Transport:
-      return kTransportPrefix + detail;
+      return net::kTransportPrefix + detail;
     case Kind::ManifestParse:
       return "Manifest parse hiba: " + detail;
     case Kind::Json:

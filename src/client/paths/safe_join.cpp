@@ -1,6 +1,6 @@
 #include "client/paths/safe_join.hpp"
 
-#include "platform/app_dirs.hpp"
+#include "platform/platform_facts.hpp"
 
 namespace pallund::client {
 namespace {

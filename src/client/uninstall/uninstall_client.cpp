@@ -5,12 +5,12 @@
 #include <filesystem>
 #include <system_error>
 
-#include "client/uninstall/move_path.hpp"
-#include "client/uninstall/remove_force.hpp"
+#include "files/folder_overlap.hpp"
+#include "files/folders.hpp"
+#include "files/move_path.hpp"
+#include "files/remove_force.hpp"
 #include "launcher/log/error_log.hpp"
-#include "launcher/settings/folder_overlap.hpp"
-#include "launcher/settings/folder_steps.hpp"
-#include "launcher/settings/launcher_config.hpp"
+#include "launcher/settings/config_file.hpp"
 #include "platform/os_error.hpp"
 #include "platform/probe_file.hpp"
 
@@ -18,10 +18,12 @@ namespace pallund::client {
 namespace {
 
 namespace fs = std::filesystem;
+using files::create_folders;
+using files::has_metadata;
+using files::move_path;
+using files::remove_dir_force;
 using log::log_error;
 using platform::io_error_text;
-using settings::create_folders;
-using settings::metadata_readable;
 
 constexpr const char* kProbeDeniedText =
     "Nincs jogosultság a mappa törléséhez (rendszergazdai jog szükséges).";
@@ -37,18 +39,9 @@ const std::array<fs::path, 5> kPreservedUserPaths{
 
 // The install folder from the settings, or the default while there are none; never writes.
 Result<fs::path> install_folder(const shell::AppHandle& app) {
-  auto data = app.app_data_dir();
-  if (!data) return fail(data.error());
-  if (auto created = create_folders(*data); !created) return fail(std::move(created).error());
-  const fs::path config = *data / "launcher_config.json";
-  if (!metadata_readable(config)) {
-    auto fallback = settings::default_install_path();
-    if (!fallback) return fail(fallback.error());
-    return fs::path(*fallback);
-  }
-  auto stored = settings::read_config_file(config);
-  if (!stored) return fail(stored.error());
-  return fs::path(stored->install_path);
+  auto stored = settings::read_install_path(app, settings::MissingSettings::UseDefault);
+  if (!stored) return fail(std::move(stored).error());
+  return fs::path(std::move(stored).value());
 }
 
 Status write_probe(const fs::path& folder) {
@@ -70,7 +63,7 @@ Status move_preserved(const shell::AppHandle& app, const fs::path& from, const f
   for (const auto& relative : kPreservedUserPaths) {
     const fs::path source = from / relative;
     const fs::path destination = to / relative;
-    if (!metadata_readable(source)) continue;
+    if (!has_metadata(source)) continue;
     if (auto moved = move_path(source, destination); !moved) {
       log_error(app, std::string(words) + " src=" + source.string() +
                          " dst=" + destination.string() + " error=" + moved.error());
@@ -89,7 +82,7 @@ Status uninstall_keeping_user_data(const shell::AppHandle& app, const fs::path& 
   const fs::path keep = *cache / keep_folder_name();
   // A keep folder inside the install folder would be removed together with what it keeps.
   Status created =
-      settings::lies_within(keep, install) ? Status(fail(kKeepInsideText)) : create_folders(keep);
+      files::lies_within(keep, install) ? Status(fail(kKeepInsideText)) : create_folders(keep);
   if (!created) {
     log_error(app, "uninstall_client create temp_root error path=" + keep.string() +
                        " error=" + created.error());
@@ -124,7 +117,7 @@ Status uninstall_client(const shell::AppHandle& app, bool delete_user_data) {
     log_error(app, "uninstall_client read config error error=" + install.error());
     return fail(std::move(install).error());
   }
-  if (!metadata_readable(*install)) return {};
+  if (!has_metadata(*install)) return {};
   if (auto probed = write_probe(*install); !probed) {
     log_error(app, "uninstall_client can_write_dir error path=" + install->string() +
                        " error=" + probed.error());

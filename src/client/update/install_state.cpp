@@ -2,28 +2,28 @@
 
 #include "client/install_layout.hpp"
 #include "client/manifest.hpp"
-#include "client/net/http_client.hpp"
-#include "client/net/http_status.hpp"
-#include "client/paths/ensure_dir.hpp"
 #include "client/paths/safe_join.hpp"
 #include "client/update/installed_version.hpp"
 #include "client/version_file.hpp"
 #include "common/text.hpp"
+#include "files/folders.hpp"
 #include "launcher/log/error_log.hpp"
+#include "net/http_client.hpp"
+#include "net/http_status.hpp"
 
 namespace pallund::client {
 namespace {
 
 Result<CheckUpdateResult, UpdateError> check(const std::string& manifest_url,
                                              const std::string& client_dir) {
-  auto response = http_get_whole(manifest_url, false);
+  auto response = net::http_get_whole(manifest_url, false);
   if (!response) return fail(UpdateError{UpdateError::Kind::Transport, response.error().text});
   if (!response->head.success()) {
     return fail(UpdateError{UpdateError::Kind::Http,
-                            "Manifest HTTP " + status_text(response->head.status)});
+                            "Manifest HTTP " + net::status_text(response->head.status)});
   }
   auto latest = parse_manifest_version(response->body);
-  if (!latest) return fail(UpdateError{UpdateError::Kind::Transport, kUndecodableBodyText});
+  if (!latest) return fail(UpdateError{UpdateError::Kind::Transport, net::kUndecodableBodyText});
 
   auto installed = read_installed_version(client_dir);
   if (!installed) return fail(std::move(installed).error());
@@ -39,9 +39,9 @@ Result<CheckUpdateResult, UpdateError> check(const std::string& manifest_url,
 }  // namespace
 
 ClientInstalledResult is_client_installed(const shell::AppHandle&, const std::string& client_dir) {
-  if (!has_metadata(client_dir)) return {false};
-  return {has_metadata(join_path_text(client_dir, kVersionFileName)) &&
-          has_metadata(join_path_text(client_dir, kClientExecutable))};
+  if (!files::has_metadata(client_dir)) return {false};
+  return {files::has_metadata(join_path_text(client_dir, kVersionFileName)) &&
+          files::has_metadata(join_path_text(client_dir, kClientExecutable))};
 }
 
 Result<CheckUpdateResult> check_client_update(const shell::AppHandle& app,

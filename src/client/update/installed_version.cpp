@@ -1,9 +1,9 @@
 #include "client/update/installed_version.hpp"
 
-#include "client/paths/ensure_dir.hpp"
 #include "client/paths/safe_join.hpp"
 #include "client/version_file.hpp"
 #include "common/text.hpp"
+#include "files/folders.hpp"
 #include "platform/file_io.hpp"
 #include "platform/os_error.hpp"
 
@@ -11,7 +11,7 @@ namespace pallund::client {
 
 Result<std::optional<std::string>, UpdateError> read_installed_version(const std::string& dir) {
   const std::string path = join_path_text(dir, kVersionFileName);
-  if (!has_metadata(path)) return std::optional<std::string>();
+  if (!files::has_metadata(path)) return std::optional<std::string>();
   auto content = platform::read_whole_file(path);
   if (!content) {
     return fail(UpdateError{UpdateError::Kind::Io, platform::io_error_text(content.error())});

@@ -1,6 +1,6 @@
 #include "client/update/update_error.hpp"
 
-#include "client/net/http_client.hpp"
+#include "net/http_client.hpp"
 
 namespace pallund::client {
 
@@ -9,7 +9,7 @@ std::string UpdateError::display_text() const {
     case Kind::Io:
       return "IO hiba: " + detail;
     case Kind::Transport:
-      return kTransportPrefix + detail;
+      return net::kTransportPrefix + detail;
     case Kind::Json:
       return "JSON hiba: " + detail;
     case Kind::Http:

@@ -1,8 +1,8 @@
 #include "client/verify/checksum_list.hpp"
 
-#include "client/net/http_client.hpp"
-#include "client/net/http_status.hpp"
 #include "common/json_record_reader.hpp"
+#include "net/http_client.hpp"
+#include "net/http_status.hpp"
 
 namespace pallund::client {
 
@@ -12,11 +12,11 @@ Result<ChecksumMap> parse_checksum_list(std::string_view body) {
 }
 
 Result<ChecksumMap, VerifyError> fetch_checksum_list(const std::string& url) {
-  auto response = http_get_whole(url, true);
+  auto response = net::http_get_whole(url, true);
   if (!response) return fail(VerifyError{VerifyError::Kind::Transport, response.error().text});
   if (!response->head.success()) {
     return fail(VerifyError{VerifyError::Kind::Http,
-                            "checksum.json HTTP " + status_text(response->head.status)});
+                            "checksum.json HTTP " + net::status_text(response->head.status)});
   }
   auto list = parse_checksum_list(response->body);
   if (!list) return fail(VerifyError{VerifyError::Kind::Json, list.error()});

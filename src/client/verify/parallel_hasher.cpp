@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "client/hash/sha256.hpp"
-#include "client/paths/ensure_dir.hpp"
+#include "files/folders.hpp"
 
 namespace pallund::client {
 namespace {
@@ -12,7 +12,7 @@ constexpr unsigned kMaxThreads = 4;
 
 HashOutcome hash_one(const std::optional<std::string>& path) {
   HashOutcome outcome;
-  if (!path || !has_metadata(*path)) {
+  if (!path || !files::has_metadata(*path)) {
     outcome.missing = true;
     return outcome;
   }

@@ -1,13 +1,13 @@
 #include "client/verify/verify_error.hpp"
 
-#include "client/net/http_client.hpp"
+#include "net/http_client.hpp"
 
 namespace pallund::client {
 
 std::string VerifyError::display_text() const {
   switch (kind) {
     case Kind::Transport:
-      return kTransportPrefix + detail;
+      return net::kTransportPrefix + detail;
     case Kind::Io:
       return "IO hiba: " + detail;
     case Kind::Json:

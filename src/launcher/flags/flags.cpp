@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "common/text.hpp"
+#include "files/folders.hpp"
 #include "launcher/flags/news_marker_parse.hpp"
 #include "launcher/log/error_log.hpp"
 #include "platform/file_io.hpp"
@@ -22,17 +23,8 @@ bool is_flag_name(const std::string& name) {
          name.find_first_of("\\/:") == std::string::npos;
 }
 
-bool entry_exists(const fs::path& path) {
-  std::error_code error;
-  (void)fs::status(path, error);  // follows links
-  return !error;
-}
-
 Status create_flags_folder(const fs::path& flag_file) {
-  std::error_code error;
-  fs::create_directories(flag_file.parent_path(), error);
-  if (error) return fail(io_error_text(error));
-  return {};
+  return files::create_folders(flag_file.parent_path());
 }
 
 Status write_text(const fs::path& path, std::string_view content) {
@@ -56,7 +48,7 @@ Result<bool> has_flag(const shell::AppHandle& app, const std::string& name) {
     log_error(app, "has_flag error name=" + name + " error=" + path.error());
     return fail(path.error());
   }
-  return entry_exists(*path);
+  return files::has_metadata(*path);
 }
 
 Status set_flag(const shell::AppHandle& app, const std::string& name) {
@@ -84,7 +76,7 @@ Result<std::uint32_t> get_last_seen_news_id(const shell::AppHandle& app) {
     log_error(app, "get_last_seen_news_id flag_path failed error=" + path.error());
     return fail(path.error());
   }
-  if (!entry_exists(*path)) return 0u;
+  if (!files::has_metadata(*path)) return 0u;
   auto content = platform::read_whole_file(*path);
   std::string error;
   if (!content) {

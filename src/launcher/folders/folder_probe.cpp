@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files/folders.hpp"
 #include "launcher/log/error_log.hpp"
 #include "platform/os_error.hpp"
 #include "platform/probe_file.hpp"
@@ -20,17 +21,15 @@ constexpr const char* kProbeName = ".__perm_test";
 }  // namespace
 
 Result<bool> can_write_dir(const shell::AppHandle& app, const std::string& path) {
-  std::error_code error;
-  (void)fs::status(path, error);  // follows links; what kind of entry it is does not matter here
-  if (error) {
-    error.clear();
-    fs::create_directories(path, error);
-    if (error && is_permission_denied(error)) {
+  // Links followed; what kind of entry it is does not matter here.
+  if (!files::has_metadata(path)) {
+    auto created = files::create_folder_tree(path);
+    if (!created && is_permission_denied(created.error())) {
       log_error(app, "can_write_dir permission denied while creating path=" + path);
       return false;
     }
-    if (error) {
-      const std::string text = io_error_text(error);
+    if (!created) {
+      const std::string text = io_error_text(created.error());
       log_error(app, "can_write_dir create_dir_all error path=" + path + " error=" + text);
       return fail(text);
     }
@@ -49,12 +48,11 @@ Result<bool> can_write_dir(const shell::AppHandle& app, const std::string& path)
 }
 
 Status open_install_dir(const shell::AppHandle& app, const std::string& folder_name) {
-  std::error_code error;
-  (void)fs::status(folder_name, error);
-  if (error) {
+  if (!files::has_metadata(folder_name)) {
     log_error(app, "open_install_dir error folder=" + folder_name + " error=FOLDER_NOT_FOUND");
     return fail("FOLDER_NOT_FOUND");
   }
+  std::error_code error;
   if (!fs::is_directory(folder_name, error) || error) {
     log_error(app, "open_install_dir error folder=" + folder_name + " error=NOT_A_DIRECTORY");
     return fail("NOT_A_DIRECTORY");

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "files/folders.hpp"
 #include "launcher/log/log_format.hpp"
 #include "platform/append_file.hpp"
 #include "platform/os_error.hpp"
@@ -18,9 +19,7 @@ Result<std::filesystem::path> report_log_path(const shell::AppHandle& app) {
 Status append_log_line(const std::filesystem::path& path, std::string_view level,
                        std::string_view message) {
   if (path.has_parent_path()) {
-    std::error_code error;
-    std::filesystem::create_directories(path.parent_path(), error);
-    if (error) return fail(platform::io_error_text(error));
+    if (auto created = files::create_folders(path.parent_path()); !created) return created;
   }
   return platform::append_file(path, [&] {
     return format_entry(millis_since_epoch(std::chrono::system_clock::now()), level, message);

@@ -5,9 +5,9 @@
 #include <system_error>
 
 #include "common/text.hpp"
-#include "launcher/settings/folder_copy.hpp"
-#include "launcher/settings/folder_overlap.hpp"
-#include "launcher/settings/folder_steps.hpp"
+#include "files/folder_copy.hpp"
+#include "files/folder_overlap.hpp"
+#include "files/folders.hpp"
 #include "platform/file_tree.hpp"
 #include "platform/os_error.hpp"
 
@@ -15,6 +15,11 @@ namespace pallund::settings {
 namespace {
 
 namespace fs = std::filesystem;
+using files::copy_dir_recursive;
+using files::create_folders;
+using files::has_metadata;
+using files::lies_within;
+using files::step_towards;
 using platform::EntryKind;
 using platform::io_error_text;
 
@@ -52,11 +57,11 @@ Status clear_folder(const fs::path& folder) {
 Status move_install_dir(const std::string& old_path, const std::string& new_path) {
   const fs::path old_dir(old_path);
   const fs::path new_dir(new_path);
-  if (!metadata_readable(old_dir)) return create_folders(new_dir);
+  if (!has_metadata(old_dir)) return create_folders(new_dir);
   if (auto refused = refuse_overlap(old_dir, new_dir); !refused) return refused;
   if (auto created = create_folders(new_dir); !created) return created;
   if (auto copied = copy_dir_recursive(old_dir, new_dir); !copied) return copied;
-  if (metadata_readable(old_dir)) {
+  if (has_metadata(old_dir)) {
     if (auto cleared = clear_folder(old_dir); !cleared) return cleared;
   }
   if (!platform::entry_kind(old_dir)) return fail(io_error_text({ENOENT, std::system_category()}));

@@ -3,9 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
+#include "files/folders.hpp"
 #include "launcher/log/error_log.hpp"
+#include "launcher/settings/config_file.hpp"
 #include "launcher/settings/install_move.hpp"
-#include "launcher/settings/launcher_config.hpp"
 #include "platform/file_io.hpp"
 #include "platform/os_error.hpp"
 #include "platform/path_text.hpp"
@@ -37,13 +38,10 @@ Status save_install_path(const shell::AppHandle& app, const std::string& install
   }
 
   if (platform::same_path_text(*stored, install_path)) {
-    std::error_code error;
-    std::filesystem::create_directories(install_path, error);
-    if (error) {
-      const std::string text = io_error_text(error);
-      log_error(app,
-                "save_install_path create_dir_all error path=" + install_path + " error=" + text);
-      return fail(text);
+    if (auto created = files::create_folders(install_path); !created) {
+      log_error(app, "save_install_path create_dir_all error path=" + install_path +
+                         " error=" + created.error());
+      return created;
     }
   } else if (auto moved = move_install_dir(*stored, install_path); !moved) {
     log_error(app, "save_install_path move install dir error old_path=" + *stored +

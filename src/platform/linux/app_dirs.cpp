@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "common/text.hpp"
+
 namespace pallund::platform {
 namespace {
 
@@ -23,15 +25,10 @@ Result<std::filesystem::path> resolve_app_dir(AppDir kind, const std::string& id
   return fail(std::string("unknown path: neither ") + xdg_var + " nor HOME is set");
 }
 
-Result<std::string> default_install_path() {
-  std::string home = env("HOME");
-  if (home.empty()) return fail("unknown path: HOME is not set");
-  return (std::filesystem::path(home) / "Pallund").string();
-}
-
-PlatformFacts platform_facts() {
-  auto install = default_install_path();
-  return {"linux", "/", install ? *install : std::string("/Pallund")};
+std::optional<std::string> program_data_dir() {
+  const char* value = std::getenv("PROGRAMDATA");
+  if (value == nullptr || !text::is_valid_utf8(value)) return std::nullopt;
+  return std::string(value);
 }
 
 }  // namespace pallund::platform

@@ -7,7 +7,15 @@
 #include <cerrno>
 #include <random>
 
+#include "platform/linux/fd_write.hpp"
+
 namespace pallund::platform {
+
+struct OpenFile::Native {
+  explicit Native(int descriptor) : fd(descriptor) {}
+  int fd;
+};
+
 namespace {
 
 std::error_code last_error() {
@@ -24,18 +32,25 @@ std::string random_suffix() {
   return suffix;
 }
 
+// A descriptor as an open file; an invalid one gives a closed file.
+OpenFile adopt(int fd) {
+  if (fd < 0) return OpenFile();
+  return OpenFile(std::make_unique<OpenFile::Native>(fd));
+}
+
 // Opens the base folder, then walks `count` components below it without following links,
 // creating the folders that are missing. Returns the descriptor of the last folder reached.
 Result<OpenFile, std::error_code> walk_folders(const std::string& base,
                                                const std::vector<std::string>& components,
                                                std::size_t count) {
   const char* start = base.empty() ? "." : base.c_str();
-  OpenFile dir(::open(start, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  OpenFile dir = adopt(::open(start, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir.is_open()) return fail(last_error());
   for (std::size_t i = 0; i < count; ++i) {
     const char* name = components[i].c_str();
-    if (::mkdirat(dir.native(), name, 0755) != 0 && errno != EEXIST) return fail(last_error());
-    OpenFile next(::openat(dir.native(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const int at = dir.native()->fd;
+    if (::mkdirat(at, name, 0755) != 0 && errno != EEXIST) return fail(last_error());
+    OpenFile next = adopt(::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!next.is_open()) return fail(last_error());
     dir = std::move(next);
   }
@@ -44,46 +59,46 @@ Result<OpenFile, std::error_code> walk_folders(const std::string& base,
 
 }  // namespace
 
+OpenFile::OpenFile() = default;
+OpenFile::OpenFile(std::unique_ptr<Native> native) : native_(std::move(native)) {}
+OpenFile::OpenFile(OpenFile&& other) noexcept = default;
+
 OpenFile& OpenFile::operator=(OpenFile&& other) noexcept {
   if (this != &other) {
     (void)close();
-    native_ = other.native_;
-    other.native_ = -1;
+    native_ = std::move(other.native_);
   }
   return *this;
 }
 
+OpenFile::~OpenFile() {
+  (void)close();
+}
+
 Result<void, std::error_code> OpenFile::write_all(const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t written = ::write(native_, data, size);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return fail(last_error());
-    }
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return {};
+  if (!native_) return fail(std::make_error_code(std::errc::bad_file_descriptor));
+  return write_all_fd(native_->fd, data, size);
 }
 
 Result<std::size_t, std::error_code> OpenFile::read_some(char* buffer, std::size_t size) {
+  if (!native_) return fail(std::make_error_code(std::errc::bad_file_descriptor));
   for (;;) {
-    ssize_t got = ::read(native_, buffer, size);
+    ssize_t got = ::read(native_->fd, buffer, size);
     if (got >= 0) return static_cast<std::size_t>(got);
     if (errno != EINTR) return fail(last_error());
   }
 }
 
 Result<void, std::error_code> OpenFile::close() {
-  if (native_ < 0) return {};
-  int fd = native_;
-  native_ = -1;
+  if (!native_) return {};
+  const int fd = native_->fd;
+  native_.reset();
   if (::close(fd) != 0) return fail(last_error());
   return {};
 }
 
 Result<OpenFile, std::error_code> open_for_reading(const std::filesystem::path& path) {
-  OpenFile file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  OpenFile file = adopt(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file.is_open()) return fail(last_error());
   return file;
 }
@@ -94,7 +109,7 @@ Result<TempFile, std::error_code> create_temp_file() {
   if (error) return fail(error);
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::filesystem::path path = folder / (".tmp" + random_suffix());
-    OpenFile file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    OpenFile file = adopt(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (file.is_open()) return TempFile{std::move(path), std::move(file)};
     if (errno != EEXIST) return fail(last_error());
   }
@@ -113,8 +128,8 @@ Result<OpenFile, std::error_code> create_file_beneath(const std::string& base,
   if (components.empty()) return fail(std::make_error_code(std::errc::is_a_directory));
   auto dir = walk_folders(base, components, components.size() - 1);
   if (!dir) return fail(dir.error());
-  OpenFile file(::openat(dir->native(), components.back().c_str(),
-                         O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+  OpenFile file = adopt(::openat(dir->native()->fd, components.back().c_str(),
+                                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (!file.is_open()) return fail(last_error());
   return file;
 }

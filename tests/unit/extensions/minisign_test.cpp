@@ -1,14 +1,14 @@
-#include "shell/extensions/minisign.hpp"
+#include "extensions/minisign.hpp"
 
+#include "extensions/base64.hpp"
 #include "extensions/test_servers.hpp"
-#include "shell/extensions/base64.hpp"
 
 namespace pallund::testing {
 namespace {
 
-using shell::extensions::decode_base64;
-using shell::extensions::parse_minisign_key;
-using shell::extensions::verify_minisign_file;
+using extensions::decode_base64;
+using extensions::parse_minisign_key;
+using extensions::verify_minisign_file;
 
 // Replaces line `index` of the base64-wrapped signature file.
 std::string with_line(const std::string& signature_base64, size_t index, const std::string& line) {

@@ -1,6 +1,6 @@
 // The page's calls through the real bridge, the launcher's permission table and its extensions.
-#include "config/app_context.hpp"
-#include "shell/extensions/make_extensions.hpp"
+#include "app/make_extensions.hpp"
+#include "app/shell_context.hpp"
 #include "support/test_env.hpp"
 
 namespace pallund::testing {
@@ -8,7 +8,7 @@ namespace {
 
 class PermissionCalls : public LauncherTest {
  protected:
-  PermissionCalls() { extensions_ = shell::make_extensions(*config::build_app_context()); }
+  PermissionCalls() { extensions_ = app::make_extensions(*app::make_shell_context()); }
 
   shell::InvokeOutcome call(const std::string& name, Json args, const std::string& window,
                             bool local) {

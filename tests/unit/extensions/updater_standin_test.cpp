@@ -5,7 +5,7 @@
 #include <chrono>
 #include <thread>
 
-#include "shell/extensions/updater_extension.hpp"
+#include "extensions/updater_extension.hpp"
 #include "support/standin.hpp"
 
 namespace pallund::testing {
@@ -29,12 +29,13 @@ void post_json(const std::string& url, const Json& body) {
 class UpdaterWithStandin : public LauncherTest {
  protected:
   UpdaterWithStandin() : standin_(Standin::shared()) {
-    shell::extensions::UpdaterSettings settings;
+    extensions::UpdaterSettings settings;
     settings.endpoints = {standin_.https() + "/latest.json"};
     settings.pubkey = standin_.ready().at("updatePubkey");
     settings.ca_file = standin_.ready().at("ca");
     settings.current_version = "1.2.0";
-    extensions_.push_back(std::make_unique<shell::extensions::UpdaterExtension>(settings));
+    settings.target = "linux-x86_64";
+    extensions_.push_back(std::make_unique<extensions::UpdaterExtension>(settings));
   }
   ~UpdaterWithStandin() override { offer({{"version", nullptr}}); }
 

@@ -3,13 +3,13 @@
 #include <thread>
 
 #include "extensions/test_servers.hpp"
-#include "shell/extensions/updater_extension.hpp"
+#include "extensions/updater_extension.hpp"
 
 namespace pallund::testing {
 namespace {
 
-using shell::extensions::UpdaterExtension;
-using shell::extensions::UpdaterSettings;
+using extensions::UpdaterExtension;
+using extensions::UpdaterSettings;
 
 class Updater : public LauncherTest {
  protected:
@@ -30,6 +30,7 @@ class Updater : public LauncherTest {
     settings.pubkey = key_.pubkey_setting;
     settings.ca_file = server_.ca_file();
     settings.current_version = "1.2.0";
+    settings.target = "linux-x86_64";
     extensions_.clear();
     extensions_.push_back(std::make_unique<UpdaterExtension>(settings));
   }

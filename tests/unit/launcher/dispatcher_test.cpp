@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "launcher/dispatch/dispatcher.hpp"
+#include "app/dispatcher.hpp"
 #include "support/test_env.hpp"
 
 namespace pallund {

@@ -50,11 +50,12 @@ TEST(PageMessagesTest, RepliesAndEventsAreScriptsWithJsonLiterals) {
 }
 
 TEST(PageMessagesTest, BridgeScriptCarriesThePlatformFacts) {
-  const std::string script = bridge_script({"linux", "/", "/home/\"q\"/Pallund"}, "abc");
+  const std::string script =
+      bridge_script({"linux", "/", "/home/\"q\"/Pallund", "linux-x86_64"}, "abc", "postText");
   EXPECT_NE(
       script.find(R"({"os":"linux","separator":"/","defaultInstallPath":"/home/\"q\"/Pallund"})"),
       std::string::npos);
-  EXPECT_NE(script.find("window.webkit.messageHandlers.pallund"), std::string::npos);
+  EXPECT_NE(script.find("const post = postText;"), std::string::npos);
   EXPECT_NE(script.find(R"(const token = "abc";)"), std::string::npos);
   EXPECT_EQ(script.find('@'), std::string::npos);
 }

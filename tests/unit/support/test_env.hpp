@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
+#include "app/dispatcher.hpp"
 #include "config/app_identity.hpp"
 #include "config/permissions.hpp"
-#include "launcher/dispatch/dispatcher.hpp"
-#include "shell/headless_app.hpp"
+#include "shell/headless/headless_app.hpp"
 
 namespace pallund::testing {
 
@@ -67,7 +67,7 @@ class LauncherTest : public ::testing::Test {
     ::setenv("XDG_CACHE_HOME", (root_.path() / "cache").c_str(), 1);
     ::setenv("PROGRAMDATA", (root_.path() / "programdata").c_str(), 1);
     app_ = std::make_shared<shell::HeadlessApp>(config::kIdentifier);
-    bridge_ = std::make_unique<shell::Bridge>(app_, dispatch::dispatch_command, extensions_,
+    bridge_ = std::make_unique<shell::Bridge>(app_, app::dispatch_command, extensions_,
                                               config::operation_allowed);
   }
 

@@ -1,0 +1,24 @@
+#include "extensions/deep_link_extension.hpp"
+
+namespace pallund::extensions {
+
+DeepLinkExtension::DeepLinkExtension(const Json& settings) {
+  auto desktop = settings.find("desktop");
+  if (desktop == settings.end() || !desktop->is_object()) return;
+  auto schemes = desktop->find("schemes");
+  if (schemes == desktop->end() || !schemes->is_array()) return;
+  for (const auto& scheme : *schemes) {
+    if (scheme.is_string()) schemes_.push_back(scheme.get<std::string>());
+  }
+}
+
+bool DeepLinkExtension::handle(shell::ExtensionCall& call) {
+  const std::string& op = call.operation;
+  if (op == "get_current" || op == "is_registered" || op == "register" || op == "unregister") {
+    call.reply.reject("plugin:deep-link|" + op + " is not supported");
+    return true;
+  }
+  return false;
+}
+
+}  // namespace pallund::extensions

@@ -1,0 +1,26 @@
+#include "files/folders.hpp"
+
+#include "platform/os_error.hpp"
+
+namespace pallund::files {
+
+bool has_metadata(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  return !error && status.type() != std::filesystem::file_type::not_found;
+}
+
+Result<void, std::error_code> create_folder_tree(const std::filesystem::path& path) {
+  std::error_code error;
+  std::filesystem::create_directories(path, error);
+  if (error) return fail(error);
+  return {};
+}
+
+Status create_folders(const std::filesystem::path& path) {
+  auto created = create_folder_tree(path);
+  if (!created) return fail(platform::io_error_text(created.error()));
+  return {};
+}
+
+}  // namespace pallund::files

@@ -1,0 +1,93 @@
+#include "shell/headless/headless_app.hpp"
+
+#include <future>
+
+#include "platform/app_dirs.hpp"
+#include "shell/event_name.hpp"
+
+namespace pallund::shell {
+
+HeadlessApp::HeadlessApp(std::string identifier) : identifier_(std::move(identifier)) {}
+
+Result<std::filesystem::path> HeadlessApp::app_data_dir() const {
+  return platform::resolve_app_dir(platform::AppDir::Data, identifier_);
+}
+
+Result<std::filesystem::path> HeadlessApp::app_cache_dir() const {
+  return platform::resolve_app_dir(platform::AppDir::Cache, identifier_);
+}
+
+Status HeadlessApp::emit(const std::string& event, const Json& payload) const {
+  if (!is_valid_event_name(event)) return fail(kInvalidEventNameText);
+  RecordedEvent recorded{event, payload};
+  std::function<void(const RecordedEvent&)> listener;
+  {
+    std::lock_guard lock(mutex_);
+    events_.push_back(recorded);
+    listener = listener_;
+  }
+  if (listener) listener(recorded);
+  return {};
+}
+
+void HeadlessApp::request_exit(int code) const {
+  std::lock_guard lock(mutex_);
+  exit_requests_.push_back(code);
+}
+
+Status HeadlessApp::open_with_system(const std::string& path_or_url) const {
+  std::lock_guard lock(mutex_);
+  opened_.push_back(path_or_url);
+  return {};
+}
+
+void HeadlessApp::show_message(const MessageDialog& dialog) const {
+  std::lock_guard lock(mutex_);
+  messages_.push_back(dialog);
+}
+
+std::optional<std::string> HeadlessApp::choose_folder(const std::string&) const {
+  std::lock_guard lock(mutex_);
+  return folder_choice_;
+}
+
+void HeadlessApp::set_folder_choice(std::optional<std::string> choice) {
+  std::lock_guard lock(mutex_);
+  folder_choice_ = std::move(choice);
+}
+
+void HeadlessApp::on_event(std::function<void(const RecordedEvent&)> listener) {
+  std::lock_guard lock(mutex_);
+  listener_ = std::move(listener);
+}
+
+std::vector<RecordedEvent> HeadlessApp::events() const {
+  std::lock_guard lock(mutex_);
+  return events_;
+}
+
+std::vector<int> HeadlessApp::exit_requests() const {
+  std::lock_guard lock(mutex_);
+  return exit_requests_;
+}
+
+std::vector<std::string> HeadlessApp::opened() const {
+  std::lock_guard lock(mutex_);
+  return opened_;
+}
+
+std::vector<MessageDialog> HeadlessApp::messages() const {
+  std::lock_guard lock(mutex_);
+  return messages_;
+}
+
+InvokeOutcome invoke_and_wait(const Bridge& bridge, const std::string& name, Json args,
+                              const std::string& window_label, bool local_origin) {
+  auto answer = std::make_shared<std::promise<InvokeOutcome>>();
+  auto future = answer->get_future();
+  Reply reply([answer](bool ok, Json value) { answer->set_value({ok, std::move(value)}); });
+  bridge.handle({name, std::move(args), window_label, local_origin, reply});
+  return future.get();
+}
+
+}  // namespace pallund::shell
