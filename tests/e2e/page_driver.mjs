@@ -11,9 +11,11 @@ export class PageDriver extends WebDriver {
     return found[ELEMENT];
   }
 
-  // Scrolled into view first: the views scroll inside the window.
+  // Scrolled into view first: the views scroll inside the window. The page scrolls smoothly by
+  // default, and a click aimed while it still glides lands beside the element: jump instead.
   async clickElement(id) {
-    await this.execute('arguments[0].scrollIntoView({block: "center"});', [{[ELEMENT]: id}]);
+    await this.execute(
+        'arguments[0].scrollIntoView({block: "center", behavior: "instant"});', [{[ELEMENT]: id}]);
     try {
       return await this.call('POST', this.on(`/element/${id}/click`), {});
     } catch (error) {
