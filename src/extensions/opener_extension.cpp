@@ -15,7 +15,8 @@ std::string with_lower_scheme(const std::string& url) {
 }
 
 bool has_control_characters(std::string_view url) {
-  for (unsigned char c : url) {
+  for (char ch : url) {
+    const auto c = static_cast<unsigned char>(ch);
     if (c < 0x20 || c == 0x7f) return true;
   }
   return false;

@@ -51,7 +51,7 @@ inline std::optional<std::string> run_as_nobody(const std::function<std::string(
   std::string text;
   char buffer[4096];
   for (ssize_t got; (got = ::read(pipe_fds[0], buffer, sizeof buffer)) > 0;)
-    text.append(buffer, got);
+    text.append(buffer, static_cast<size_t>(got));
   ::close(pipe_fds[0]);
   int status = 0;
   ::waitpid(child, &status, 0);

@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{Json::array({1}), false}, DecodeCase{Json(-0.5), false},
                       DecodeCase{Json(4294967295ULL), true}, DecodeCase{Json(0), true},
                       DecodeCase{Json(42.0), true}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& param) { return "case" + std::to_string(param.index); });
 
 TEST_F(Dispatcher, MissingKeyIsRejectedNamingKeyAndCommandWithoutTouchingFiles) {
   auto outcome = invoke("set_flag", Json::object());

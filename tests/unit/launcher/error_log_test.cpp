@@ -46,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(
                       StampCase{4107542400000LL - 1, "2100-02-28 23:59:59.999 UTC"},
                       StampCase{253402300799999LL, "9999-12-31 23:59:59.999 UTC"},
                       StampCase{253402300800000LL, "10000-01-01 00:00:00.000 UTC"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& param) { return "case" + std::to_string(param.index); });
 
 TEST(LogFormat, EntryIsStampLevelMessageAndLineFeed) {
   EXPECT_EQ(log::format_entry(1797267308123ULL, "ERROR", "has_flag error name=x error=y"),
@@ -88,7 +88,7 @@ TEST_F(ErrorLog, ConcurrentWritersProduceWholeLines) {
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([this, t] {
-      const std::string padding(100 + t * 20, static_cast<char>('a' + t));
+      const std::string padding(static_cast<size_t>(100 + t * 20), static_cast<char>('a' + t));
       for (int i = 0; i < kPerThread; ++i) {
         log::log_error(*app_,
                        "thread=" + std::to_string(t) + " i=" + std::to_string(i) + " " + padding);
@@ -107,9 +107,9 @@ TEST_F(ErrorLog, ConcurrentWritersProduceWholeLines) {
     int t = line[pos + 17] - '0';
     ASSERT_GE(t, 0);
     ASSERT_LT(t, kThreads);
-    const std::string padding(100 + t * 20, static_cast<char>('a' + t));
+    const std::string padding(static_cast<size_t>(100 + t * 20), static_cast<char>('a' + t));
     ASSERT_TRUE(line.ends_with(" " + padding)) << line;
-    ++per_thread[t];
+    ++per_thread[static_cast<size_t>(t)];
   }
   EXPECT_EQ(lines, kThreads * kPerThread);
   for (int count : per_thread) EXPECT_EQ(count, kPerThread);

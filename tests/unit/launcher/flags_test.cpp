@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  "42",
                                  kInvalid},
                       MarkerCase{"4\xFF", "stream did not contain valid UTF-8"}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& param) { return "case" + std::to_string(param.index); });
 
 TEST_F(Flags, ParseFailureLineHasPathValueAndError) {
   write_file(app_data() / "flags" / "last_seen_news_id", " 4 2\n");

@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
                       OrderCase{{6, 1, 1, 7601}, false}, OrderCase{{10, 1, 0, 0}, true},
                       OrderCase{{11, 0, 0, 0}, true}, OrderCase{{10, 0, 1, 0}, true},
                       OrderCase{{9, 99, 99, 99999}, false}, OrderCase{{0xFFFFFFFF, 0, 0, 0}, true}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    [](const auto& param) { return "case" + std::to_string(param.index); });
 
 TEST(VersionGuard, RefusalLineUsesTheRecordsDebugForm) {
   EXPECT_EQ(refusal_log_message({6, 1, 1, 7601}),

@@ -18,7 +18,8 @@ struct ZipItem {
 
 inline std::uint32_t crc32_of(const std::string& data) {
   std::uint32_t crc = 0xFFFFFFFFu;
-  for (unsigned char byte : data) {
+  for (char ch : data) {
+    const auto byte = static_cast<unsigned char>(ch);
     crc ^= byte;
     for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
   }
@@ -27,11 +28,11 @@ inline std::uint32_t crc32_of(const std::string& data) {
 
 inline void write_zip(const std::filesystem::path& path, const std::vector<ZipItem>& items) {
   std::string out, central;
-  auto u16 = [](std::string& s, std::uint32_t v) {
+  auto u16 = [](std::string& s, std::size_t v) {
     s += static_cast<char>(v & 0xFF);
     s += static_cast<char>((v >> 8) & 0xFF);
   };
-  auto u32 = [&](std::string& s, std::uint32_t v) {
+  auto u32 = [&](std::string& s, std::size_t v) {
     u16(s, v & 0xFFFF);
     u16(s, v >> 16);
   };
