@@ -3,10 +3,11 @@
 namespace pallund::extensions {
 
 DeepLinkExtension::DeepLinkExtension(const Json& settings) {
-  auto desktop = settings.find("desktop");
+  const auto desktop = settings.find("desktop");
   if (desktop == settings.end() || !desktop->is_object()) return;
-  auto schemes = desktop->find("schemes");
-  if (schemes == desktop->end() || !schemes->is_array()) return;
+  const Json& group = *desktop;
+  const auto schemes = group.find("schemes");
+  if (schemes == group.end() || !schemes->is_array()) return;
   for (const auto& scheme : *schemes) {
     if (scheme.is_string()) schemes_.push_back(scheme.get<std::string>());
   }
