@@ -1,6 +1,7 @@
 // The home view's two long flows: installing or updating the client, and verifying and starting it.
 import { checksumListUrl, clientManifestUrl } from '../../config.js';
-import { invoke, listen } from '../../shell/index.js';
+import { listen } from '../../shell/index.js';
+import { checkClientUpdate, downloadClient, verifyInstallChecksums } from '../../shell/commands.js';
 import { DOWNLOAD_START_TEXT, UPDATE_START_TEXT, downloadEventEffect } from '../logic/downloadProgress.js';
 import { UPDATE_CHECK_FAILED_TEXT, VERIFY_START_TEXT, verifyEventEffect } from '../logic/verifyProgress.js';
 
@@ -51,7 +52,7 @@ export async function runDownloadFlow(view, isUpdate) {
     return;
   }
   try {
-    await invoke('download_client', { manifestUrl: clientManifestUrl, targetDir: view.installPath, eventName: DOWNLOAD_EVENT });
+    await downloadClient(clientManifestUrl, view.installPath, DOWNLOAD_EVENT);
   } catch (error) {
     // The "error" event has normally said it already; a rejection without one must not strand the bar.
     if (!ended) console.error(error);
@@ -66,7 +67,7 @@ export async function runVerifyFlow(view) {
 
   const followUpUpdateCheck = async () => {
     try {
-      const reply = await invoke('check_client_update', { manifestUrl: clientManifestUrl, clientDir: view.installPath });
+      const reply = await checkClientUpdate(clientManifestUrl, view.installPath);
       if (reply && reply.has_update) view.checkClient();
       else view.checksumCheck = false;
     } catch (error) {
@@ -88,7 +89,7 @@ export async function runVerifyFlow(view) {
 
   try {
     sub.set(await listen(VERIFY_EVENT, onEvent));
-    await invoke('verify_install_checksums', { checksumJsonUrl: checksumListUrl, installPath: view.installPath, eventName: VERIFY_EVENT });
+    await verifyInstallChecksums(checksumListUrl, view.installPath, VERIFY_EVENT);
     if (!finished) sub.stop();
   } catch (error) {
     console.error(error);
