@@ -115,6 +115,8 @@ describe('frame behaviour', () => {
     });
     await page.locator('.page-wrapper h2', { hasText: 'Beállítások' }).waitFor();
     assert.match(await page.locator('aside li.active').innerText(), /Beállítások/);
+    const activeColour = (part) => page.locator(`aside li.active ${part}`).evaluate((el) => getComputedStyle(el).color);
+    assert.deepEqual([await activeColour('.nav-link-icon'), await activeColour('.nav-link-title')], ['rgb(65, 122, 211)', 'rgb(65, 122, 211)']);
     await page.locator('aside .news-badge').waitFor();
     const [unread] = await shellCalls(page, 'has_unread_news');
     const latest = await (await fetch(serviceUrl + '/api/lastnews')).json();
