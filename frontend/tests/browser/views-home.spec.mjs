@@ -31,7 +31,7 @@ describe('home view', () => {
     await page.locator('.badge b').waitFor();
     assert.match(await page.locator('.badge.bg-blue-lt').innerText(), /^\s*\d+ online játékos\s*$/);
     await bottomState(page, 'download');
-    assert.equal(await bottom(page).locator('button').innerText(), 'Kliens letöltése');
+    assert.equal(await bottom(page).locator('button').innerText(), ' Kliens letöltése ');
     const background = await page.locator('.v-grid').evaluate((el) => getComputedStyle(el).backgroundImage);
     assert.match(background, /linear-gradient.*linear-gradient.*\/img\/event\.svg/);
     const [installed] = await waitForCalls(page, 'is_client_installed');
