@@ -48,6 +48,15 @@ describe('home view', () => {
     await context.close();
   });
 
+  it('shows the player badge in white on its light blue, as its classes ask', async () => {
+    const { page, context } = await openHome();
+    const badge = page.locator('.badge.bg-blue-lt.text-white');
+    await badge.locator('b').waitFor();
+    const look = await badge.evaluate((el) => [getComputedStyle(el).color, getComputedStyle(el).backgroundColor]);
+    assert.deepEqual(look, ['rgb(255, 255, 255)', 'rgba(65, 122, 211, 0.3)']);
+    await context.close();
+  });
+
   it('falls back to a banner and "Pallund" without an event, and spins without a count', async () => {
     await setFaults({ '/api/event': { body: '' }, '/api/playercount': { status: 500 } });
     const { page, context } = await openHome({ load_install_path: { reply: { install_path: '' } } });
