@@ -9,24 +9,35 @@ before(async () => {
 after(() => browser.close());
 afterEach(() => resetFaults());
 
-// Each visible button whose icon is followed by its label: the label's text as written and the
-// room between the icon's right edge and the label's first glyph.
+// Each visible button whose icon is followed by its label, and each sidebar entry: the label's text
+// as written, the width its leading blank takes on screen, and the room between the icon's right
+// edge and the label's first glyph.
 function iconLabels(page) {
   return page.evaluate(() => {
-    const found = [];
+    const pairs = [];
     for (const button of document.querySelectorAll('.page-wrapper .btn')) {
       if (button.getClientRects().length === 0) continue;
-      for (const icon of button.querySelectorAll(':scope > i')) {
-        const label = icon.nextSibling;
-        if (!label || label.nodeType !== Node.TEXT_NODE || label.data.trim() === '') continue;
-        const first = label.data.search(/\S/);
-        const glyph = document.createRange();
-        glyph.setStart(label, first);
-        glyph.setEnd(label, first + 1);
-        found.push({ label: label.data, gap: glyph.getBoundingClientRect().left - icon.getBoundingClientRect().right });
-      }
+      for (const icon of button.querySelectorAll(':scope > i')) pairs.push([icon, icon.nextSibling]);
     }
-    return found;
+    for (const link of document.querySelectorAll('aside .nav-link')) {
+      pairs.push([link.querySelector('.nav-link-icon'), link.querySelector('.nav-link-title').firstChild]);
+    }
+    const box = (node, from, to) => {
+      const range = document.createRange();
+      range.setStart(node, from);
+      range.setEnd(node, to);
+      return range.getBoundingClientRect();
+    };
+    return pairs
+      .filter(([, label]) => label && label.nodeType === Node.TEXT_NODE && label.data.trim() !== '')
+      .map(([icon, label]) => {
+        const first = label.data.search(/\S/);
+        return {
+          label: label.data,
+          blank: first > 0 ? box(label, 0, 1).width : 0,
+          gap: box(label, first, first + 1).left - icon.getBoundingClientRect().right,
+        };
+      });
   });
 }
 
@@ -39,6 +50,7 @@ const UPDATE_DUE = {
   is_client_installed: { reply: { installed: true } },
   check_client_update: { reply: { has_update: true, installed_version: '1.0.0', latest_version: '1.1.0' } },
 };
+const SIDEBAR = [' Csatlakozás', ' Hírek ', ' Statisztika', ' Jogi dokumentumok', ' Beállítások'];
 const LINKS = [' Discord', ' Fórum', ' Weboldal'];
 const SETTINGS = [' Telepítési útvonal módosítása', ' Kliens eltávolítása'];
 const openUninstall = (page) => page.getByRole('button', { name: 'Kliens eltávolítása' }).click();
@@ -90,12 +102,12 @@ describe('labels after an icon', () => {
       const found = await iconLabels(page);
       assert.deepEqual(
         found.map((f) => f.label),
-        c.labels,
+        [...c.labels, ...SIDEBAR],
       );
       assert.deepEqual(
-        found.filter((f) => !(f.gap > 0)),
+        found.filter((f) => !(f.blank > 0 && f.gap > 0)),
         [],
-        'labels touching their icon',
+        'labels whose blank is not shown',
       );
       await context.close();
     });
