@@ -1,8 +1,10 @@
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "app/start_up.hpp"
 #include "common/json.hpp"
 #include "support/test_env.hpp"
 
@@ -81,6 +83,46 @@ TEST_F(LongPaths, EntriesBeyondTheLongestPathFailTheMoveBeforeAnythingIsRemoved)
   ASSERT_FALSE(answer.ok);
   EXPECT_EQ(answer.value, "File name too long (os error 36)");
   EXPECT_EQ(read_file(config()), pretty(old_dir()));
+  EXPECT_TRUE(complete(old_dir()));
+  EXPECT_EQ(read_deep_tree(old_dir() / "screenshots" / "deep"), "deep shot");
+}
+
+// A folder of its own on another file system, removed at the end.
+class OtherVolumeFolder {
+ public:
+  OtherVolumeFolder() {
+    std::string pattern = "/dev/shm/pallund-test-XXXXXX";
+    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+  }
+  ~OtherVolumeFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+TEST_F(LongPaths, UninstallKeepingDataAcrossVolumesFailsOnEntriesBeyondTheLongestPath) {
+  // The keep folder on another file system makes the keep step copy instead of rename.
+  struct stat here = {};
+  struct stat shm = {};
+  if (::stat(root_.path().c_str(), &here) != 0 || ::stat("/dev/shm", &shm) != 0 ||
+      here.st_dev == shm.st_dev) {
+    GTEST_SKIP() << "no second file system at /dev/shm";
+  }
+  OtherVolumeFolder cache;
+  ASSERT_FALSE(cache.path().empty());
+  ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+  set_up_installation();
+  make_deep_tree(old_dir() / "screenshots" / "deep", "deep shot");
+  auto answer = invoke("uninstall_client", {{"deleteUserData", false}});
+  ASSERT_FALSE(answer.ok);
+  EXPECT_EQ(answer.value, "File name too long (os error 36)");
+  EXPECT_EQ(read_file(old_dir() / "Multi Theft Auto.exe"), "exe") << "nothing was removed";
+  // What was kept before the failure goes back at the next start.
+  app::start_up(*app_, {[] { return startup::WindowsVersion{10, 0, 0, 22631}; }, [](int) {}});
   EXPECT_TRUE(complete(old_dir()));
   EXPECT_EQ(read_deep_tree(old_dir() / "screenshots" / "deep"), "deep shot");
 }
