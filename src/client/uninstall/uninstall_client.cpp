@@ -7,6 +7,7 @@
 #include "client/uninstall/kept_data_recovery.hpp"
 #include "files/folder_overlap.hpp"
 #include "files/folders.hpp"
+#include "files/install_folder_check.hpp"
 #include "files/merge_move.hpp"
 #include "files/move_path.hpp"
 #include "files/remove_force.hpp"
@@ -36,6 +37,14 @@ Result<fs::path> install_folder(const shell::AppHandle& app) {
   auto stored = settings::read_install_path(app, settings::MissingSettings::UseDefault);
   if (!stored) return fail(std::move(stored).error());
   return fs::path(std::move(stored).value());
+}
+
+// The folder is removed with everything in it: it must be a place of its own.
+Status check_install_folder(const fs::path& install) {
+  if (auto absolute = files::check_absolute_install_folder(install.string()); !absolute) {
+    return absolute;
+  }
+  return files::check_removable_install_folder(install);
 }
 
 Status write_probe(const fs::path& folder) {
@@ -114,6 +123,11 @@ Status uninstall_client(const shell::AppHandle& app, bool delete_user_data) {
   if (!install) {
     log_error(app, "uninstall_client read config error error=" + install.error());
     return fail(std::move(install).error());
+  }
+  if (auto checked = check_install_folder(*install); !checked) {
+    log_error(app, "uninstall_client check install path error path=" + install->string() +
+                       " error=" + checked.error());
+    return checked;
   }
   // Held to the end: no other launcher restores this run's keep folder, and data an earlier,
   // interrupted run kept aside goes back before anything else happens.

@@ -9,6 +9,7 @@
 #include "files/folder_copy.hpp"
 #include "files/folder_overlap.hpp"
 #include "files/folders.hpp"
+#include "files/install_folder_check.hpp"
 #include "platform/file_tree.hpp"
 #include "platform/os_error.hpp"
 
@@ -58,11 +59,18 @@ Status clear_folder(const fs::path& folder) {
 Result<bool> copy_installation(const std::string& old_path, const std::string& new_path) {
   const fs::path old_dir(old_path);
   const fs::path new_dir(new_path);
+  if (auto absolute = files::check_absolute_install_folder(old_path); !absolute) {
+    return fail(std::move(absolute).error());
+  }
   auto exists = files::entry_exists_or_text(old_dir);
   if (!exists) return fail(std::move(exists).error());
   if (!*exists) {
     if (auto created = create_folders(new_dir); !created) return fail(std::move(created).error());
     return false;
+  }
+  // The old folder is removed once the copy is in place.
+  if (auto removable = files::check_removable_install_folder(old_dir); !removable) {
+    return fail(std::move(removable).error());
   }
   if (auto refused = refuse_overlap(old_dir, new_dir); !refused) {
     return fail(std::move(refused).error());

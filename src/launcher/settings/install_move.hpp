@@ -20,8 +20,9 @@ inline constexpr const char* kMoveOverItselfText =
 
 // Called only when the two paths differ as texts; the old folder is never changed here. A missing
 // old folder only creates the new one (the answer is then false). Otherwise the old tree is copied
-// into the new folder, checked to be complete (links excepted) and flushed to the disk. A new
-// folder the copy would run into is refused before anything is created.
+// into the new folder, checked to be complete (links excepted) and flushed to the disk. Refused
+// before anything is created: an old folder that is relative or must never be removed (a file
+// system's root, the home folder or one holding it), and a new folder the copy would run into.
 Result<bool> copy_installation(const std::string& old_path, const std::string& new_path);
 
 // Once the settings name the new folder: empties the old folder, then removes it.

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "files/folders.hpp"
+#include "files/install_folder_check.hpp"
 #include "launcher/log/error_log.hpp"
 #include "launcher/settings/config_file.hpp"
 #include "launcher/settings/install_move.hpp"
@@ -26,6 +27,11 @@ Result<LauncherConfig> load_install_path(const shell::AppHandle& app) {
 }
 
 Status save_install_path(const shell::AppHandle& app, const std::string& install_path) {
+  if (auto absolute = files::check_absolute_install_folder(install_path); !absolute) {
+    log_error(app, "save_install_path check install path error path=" + install_path +
+                       " error=" + absolute.error());
+    return absolute;
+  }
   auto config_path = config_file_path(app);
   if (!config_path) {
     log_error(app, "save_install_path config path error error=" + config_path.error());
