@@ -4,7 +4,7 @@
 #include "app/embedded_assets.hpp"
 #include "app/make_extensions.hpp"
 #include "app/shell_context.hpp"
-#include "launcher/startup/setup_hook.hpp"
+#include "app/start_up.hpp"
 #include "shell/builder.hpp"
 
 namespace pallund::app {
@@ -14,9 +14,8 @@ void run() {
   // Extensions, in this order: self-updater, opener, native dialogs, deep links; each is made
   // from the context once the context thread has built it.
   for (auto& factory : extension_factories()) builder.plugin(std::move(factory));
-  builder.setup([](const shell::AppHandle& app) {
-    startup::setup_app(app, startup::system_setup_environment());
-  });
+  builder.setup(
+      [](const shell::AppHandle& app) { start_up(app, startup::system_setup_environment()); });
   builder.invoke_handler(dispatch_command);
   builder.run([] { return make_shell_context(embedded_assets()); });
 }

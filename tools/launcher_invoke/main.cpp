@@ -1,12 +1,15 @@
 // launcher-invoke NAME 'JSON-ARGS': runs one host command through the launcher's own bridge and
 // dispatcher without a window, printing each event and then the answer as one JSON line each.
+// launcher-invoke --start-up: runs the launcher's setup hook as a start would, without a window.
 
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "app/dispatcher.hpp"
+#include "app/start_up.hpp"
 #include "config/app_identity.hpp"
 #include "config/permissions.hpp"
 #include "shell/headless/headless_app.hpp"
@@ -15,8 +18,13 @@ using pallund::Json;
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
-    std::cerr << "usage: launcher-invoke NAME ['JSON-ARGS']\n";
+    std::cerr << "usage: launcher-invoke NAME ['JSON-ARGS'] | launcher-invoke --start-up\n";
     return 2;
+  }
+  if (std::string_view(argv[1]) == "--start-up") {
+    pallund::shell::HeadlessApp app(pallund::config::kIdentifier);
+    pallund::app::start_up(app, pallund::startup::system_setup_environment());
+    return 0;
   }
   Json args = Json::object();
   if (argc == 3) {

@@ -11,6 +11,7 @@
 #include "client/version_file.hpp"
 #include "common/text.hpp"
 #include "files/ensure_dir.hpp"
+#include "files/install_folder_check.hpp"
 #include "launcher/log/error_log.hpp"
 #include "net/http_client.hpp"
 #include "net/http_status.hpp"
@@ -65,6 +66,9 @@ class Installation {
   void log(const std::string& message) const { log::log_error(app_, message); }
 
   Result<std::string, DownloadError> run(const std::string& manifest_url) {
+    if (auto absolute = files::check_absolute_install_folder(target_dir_); !absolute) {
+      return fail(DownloadError::refused(std::move(absolute).error()));
+    }
     emit(download_event::status("latest.json letöltése..."));
     auto manifest = fetch_manifest(manifest_url);
     if (!manifest) return fail(std::move(manifest).error());

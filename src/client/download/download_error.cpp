@@ -20,6 +20,8 @@ std::string DownloadError::display_text() const {
       return "JSON hiba: " + detail;
     case Kind::Sha256Mismatch:
       return "SHA256 mismatch (expected: " + detail + ", got: " + got + ")";
+    case Kind::Refused:
+      return detail;
   }
   return detail;
 }

@@ -7,6 +7,7 @@
 #include "client/version_file.hpp"
 #include "common/text.hpp"
 #include "files/folders.hpp"
+#include "files/install_folder_check.hpp"
 #include "launcher/log/error_log.hpp"
 #include "net/http_client.hpp"
 #include "net/http_status.hpp"
@@ -16,6 +17,9 @@ namespace {
 
 Result<CheckUpdateResult, UpdateError> check(const std::string& manifest_url,
                                              const std::string& client_dir) {
+  if (auto absolute = files::check_absolute_install_folder(client_dir); !absolute) {
+    return fail(UpdateError{UpdateError::Kind::Refused, std::move(absolute).error()});
+  }
   auto response = net::http_get_whole(manifest_url, false);
   if (!response) return fail(UpdateError{UpdateError::Kind::Transport, response.error().text});
   if (!response->head.success()) {
@@ -39,6 +43,8 @@ Result<CheckUpdateResult, UpdateError> check(const std::string& manifest_url,
 }  // namespace
 
 ClientInstalledResult is_client_installed(const shell::AppHandle&, const std::string& client_dir) {
+  // A relative path would be looked up in the working folder; it names no installation.
+  if (!files::check_absolute_install_folder(client_dir)) return {false};
   if (!files::has_metadata(client_dir)) return {false};
   return {files::has_metadata(join_path_text(client_dir, kVersionFileName)) &&
           files::has_metadata(join_path_text(client_dir, kClientExecutable))};

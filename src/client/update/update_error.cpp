@@ -14,6 +14,8 @@ std::string UpdateError::display_text() const {
       return "JSON hiba: " + detail;
     case Kind::Http:
       return "HTTP hiba: " + detail;
+    case Kind::Refused:
+      return detail;
   }
   return detail;
 }

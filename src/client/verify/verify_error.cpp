@@ -16,6 +16,8 @@ std::string VerifyError::display_text() const {
       return "HTTP hiba: " + detail;
     case Kind::Launch:
       return "Indítás hiba: " + detail;
+    case Kind::Refused:
+      return detail;
   }
   return detail;
 }

@@ -7,6 +7,7 @@
 #include "client/verify/parallel_hasher.hpp"
 #include "client/verify/verify_error.hpp"
 #include "client/verify/verify_events.hpp"
+#include "files/install_folder_check.hpp"
 #include "launcher/log/error_log.hpp"
 
 namespace pallund::client {
@@ -22,6 +23,9 @@ class Verification {
   void log(const std::string& message) const { log::log_error(app_, message); }
 
   Result<VerifyResult, VerifyError> run(const std::string& url) {
+    if (auto absolute = files::check_absolute_install_folder(install_path_); !absolute) {
+      return fail(VerifyError{VerifyError::Kind::Refused, std::move(absolute).error()});
+    }
     emit(verify_event::status("fetchchecksum"));
     auto list = fetch_checksum_list(url);
     if (!list) return fail(std::move(list).error());
