@@ -17,7 +17,7 @@ void run() {
   builder.setup([](const shell::AppHandle& app) {
     startup::setup_app(app, startup::system_setup_environment());
   });
-  builder.invoke_handler(dispatch_command);
+  builder.invoke_handler(command_handler(configured_transfer_settings()));
   builder.run([] { return make_shell_context(embedded_assets()); });
 }
 

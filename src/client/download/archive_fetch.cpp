@@ -63,9 +63,11 @@ ArchiveFile::~ArchiveFile() {
   std::filesystem::remove(temp_.path, ignored);
 }
 
-Result<FetchedArchive, DownloadError> fetch_archive(const std::string& url, const EventSink& emit) {
+Result<FetchedArchive, DownloadError> fetch_archive(const std::string& url,
+                                                    const net::HttpOptions& options,
+                                                    const EventSink& emit) {
   ArchiveSink sink(emit);
-  auto result = net::http_get(url, sink);
+  auto result = net::http_get(url, sink, options);
   if (sink.error) return fail(std::move(*sink.error));
   if (!result) return fail(DownloadError::transport(result.error().text));
   if (!sink.file) return fail(DownloadError::transport("the response ended before its head"));

@@ -10,6 +10,7 @@
 #include "client/download/download_error.hpp"
 #include "common/json.hpp"
 #include "common/result.hpp"
+#include "net/http_client.hpp"
 #include "platform/files.hpp"
 
 namespace pallund::client {
@@ -40,6 +41,8 @@ using EventSink = std::function<void(const Json&)>;
 
 // A status outside 200-299 fails with Http "ZIP HTTP " + status before any file exists; the
 // caller logs it.
-Result<FetchedArchive, DownloadError> fetch_archive(const std::string& url, const EventSink& emit);
+Result<FetchedArchive, DownloadError> fetch_archive(const std::string& url,
+                                                    const net::HttpOptions& options,
+                                                    const EventSink& emit);
 
 }  // namespace pallund::client

@@ -10,8 +10,6 @@
 namespace pallund::testing {
 namespace {
 
-using LauncherInvokeClient = ClientTest;
-
 std::vector<Json> run_lines(const std::string& command) {
   std::vector<Json> lines;
   FILE* pipe = ::popen(command.c_str(), "r");
@@ -27,12 +25,19 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
+class LauncherInvokeClient : public ClientTest {
+ protected:
+  // The tool, trusting the stand-in's CA as the test builds' bridge does.
+  std::string invoke_command() const {
+    return std::string(LAUNCHER_INVOKE_PATH) + " --ca-file " + quoted(standin_.ca());
+  }
+};
+
 TEST_F(LauncherInvokeClient, InstallsThroughTheToolAndPrintsEventsThenTheReply) {
   const Json args{{"manifestUrl", manifest_url()},
                   {"targetDir", install_dir()},
                   {"eventName", "client:progress"}};
-  auto lines =
-      run_lines(std::string(LAUNCHER_INVOKE_PATH) + " download_client " + quoted(args.dump()));
+  auto lines = run_lines(invoke_command() + " download_client " + quoted(args.dump()));
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(
       lines.front().dump(),
@@ -55,9 +60,8 @@ TEST_F(LauncherInvokeClient, AFolderThatMayNotBeWrittenGivesAccessDenied) {
   const Json args{{"manifestUrl", fixture_manifest("hostile")},
                   {"targetDir", install_dir()},
                   {"eventName", "client:progress"}};
-  auto lines =
-      run_lines("/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups " +
-                std::string(LAUNCHER_INVOKE_PATH) + " download_client " + quoted(args.dump()));
+  auto lines = run_lines("/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups " +
+                         invoke_command() + " download_client " + quoted(args.dump()));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), Json({{"err", "ACCESS_DENIED"}}));
   EXPECT_EQ(lines[lines.size() - 2]["payload"],
