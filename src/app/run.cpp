@@ -4,8 +4,10 @@
 #include "app/embedded_assets.hpp"
 #include "app/make_extensions.hpp"
 #include "app/shell_context.hpp"
+#include "extensions/package_install.hpp"
 #include "launcher/startup/setup_hook.hpp"
 #include "shell/builder.hpp"
+#include "shell/task_runtime.hpp"
 
 namespace pallund::app {
 
@@ -16,6 +18,7 @@ void run() {
   for (auto& factory : extension_factories()) builder.plugin(std::move(factory));
   builder.setup([](const shell::AppHandle& app) {
     startup::setup_app(app, startup::system_setup_environment());
+    shell::spawn_task([] { extensions::remove_stale_update_packages(); });
   });
   builder.invoke_handler(command_handler(configured_transfer_settings()));
   builder.run([] { return make_shell_context(embedded_assets()); });

@@ -21,7 +21,7 @@ class ArchiveSink final : public net::ResponseSink {
       return false;
     }
     total_ = head.content_length;
-    auto temp = platform::create_temp_file();
+    auto temp = platform::create_vanishing_temp_file();
     if (!temp) {
       error = DownloadError::io_error(IoFailure::from(temp.error()));
       return false;
@@ -56,12 +56,6 @@ class ArchiveSink final : public net::ResponseSink {
 };
 
 }  // namespace
-
-ArchiveFile::~ArchiveFile() {
-  (void)temp_.file.close();
-  std::error_code ignored;
-  std::filesystem::remove(temp_.path, ignored);
-}
 
 Result<FetchedArchive, DownloadError> fetch_archive(const std::string& url,
                                                     const net::HttpOptions& options,

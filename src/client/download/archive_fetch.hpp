@@ -1,6 +1,7 @@
 #pragma once
 // Downloads the client archive into a new temporary file while hashing it, with one "download"
-// event per received piece. The temporary file is removed when the returned holder goes away.
+// event per received piece. The file vanishes when the returned holder goes away, and with the
+// process if it is killed first.
 
 #include <filesystem>
 #include <functional>
@@ -11,20 +12,22 @@
 #include "common/json.hpp"
 #include "common/result.hpp"
 #include "net/http_client.hpp"
-#include "platform/files.hpp"
+#include "platform/temp_files.hpp"
 
 namespace pallund::client {
 
-// Owns the downloaded archive's temporary file; removes it on destruction.
+// Owns the downloaded archive's temporary file; closing the last handle removes it.
 class ArchiveFile {
  public:
   explicit ArchiveFile(platform::TempFile temp) : temp_(std::move(temp)) {}
-  ArchiveFile(ArchiveFile&&) = default;
-  ArchiveFile& operator=(ArchiveFile&&) = delete;
-  ~ArchiveFile();
 
+  // The name it was made as, for messages.
   const std::filesystem::path& path() const { return temp_.path; }
   platform::OpenFile& writer() { return temp_.file; }
+  // A second, read-only handle from the start, for the extraction.
+  Result<platform::OpenFile, std::error_code> open_reader() const {
+    return platform::open_reader(temp_.file);
+  }
 
  private:
   platform::TempFile temp_;

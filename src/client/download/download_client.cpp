@@ -93,8 +93,10 @@ class Installation {
     emit(download_event::status("Kicsomagolás..."));
     if (auto ready = prepare_folders(target_dir_); !ready) return fail(std::move(ready).error());
 
+    auto reader = archive->file->open_reader();
+    if (!reader) return fail(io_of(reader.error()));
     const LogSink log_sink = [this](const std::string& message) { log(message); };
-    if (auto extracted = extract_archive(archive->file->path(), target_dir_, sink, log_sink);
+    if (auto extracted = extract_archive(std::move(*reader), target_dir_, sink, log_sink);
         !extracted) {
       return fail(std::move(extracted).error());
     }

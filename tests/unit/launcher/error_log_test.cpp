@@ -4,8 +4,8 @@
 #include <sstream>
 #include <thread>
 
+#include "common/line_escape.hpp"
 #include "launcher/log/error_log.hpp"
-#include "launcher/log/log_escape.hpp"
 #include "launcher/log/log_format.hpp"
 #include "support/test_env.hpp"
 
@@ -104,7 +104,7 @@ TEST(LogEscape, ControlCharactersAndBrokenUtf8BecomeVisibleEscapesThatReadBack) 
       {"before a break \\\n", "before a break \\\\\\n"},
   };
   for (const auto& c : cases) {
-    const std::string logged = log::escape_log_message(c.message);
+    const std::string logged = text::escape_line(c.message);
     EXPECT_EQ(logged, c.logged);
     EXPECT_EQ(logged.find_first_of(std::string_view("\n\r\0", 3)), std::string::npos);
     EXPECT_EQ(unescape(logged), c.message) << logged;

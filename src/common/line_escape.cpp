@@ -1,8 +1,8 @@
-#include "launcher/log/log_escape.hpp"
+#include "common/line_escape.hpp"
 
 #include "common/text.hpp"
 
-namespace pallund::log {
+namespace pallund::text {
 namespace {
 
 // The two-character escape of a control character, or nothing when it has none.
@@ -27,7 +27,7 @@ bool is_control(unsigned char byte) {
 std::size_t plain_length(std::string_view text, std::size_t pos) {
   const auto byte = static_cast<unsigned char>(text[pos]);
   if (byte < 0x80) return is_control(byte) ? 0 : 1;
-  return text::utf8_sequence_length(text, pos);
+  return utf8_sequence_length(text, pos);
 }
 
 bool starts_escape(std::string_view text, std::size_t pos) {
@@ -38,7 +38,7 @@ bool starts_escape(std::string_view text, std::size_t pos) {
 
 }  // namespace
 
-std::string escape_log_message(std::string_view message) {
+std::string escape_line(std::string_view message) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   out.reserve(message.size());
@@ -67,4 +67,4 @@ std::string escape_log_message(std::string_view message) {
   return out;
 }
 
-}  // namespace pallund::log
+}  // namespace pallund::text
