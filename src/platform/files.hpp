@@ -1,8 +1,9 @@
 #pragma once
-// Files of the client installation: the exclusive temporary file, and writes that stay beneath a
-// base folder (no symbolic link inside it is ever followed).
+// Files of the client installation: open files with the system's handle hidden, and writes that
+// stay beneath a base folder (no symbolic link inside it is ever followed).
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,6 +13,8 @@
 #include "common/result.hpp"
 
 namespace pallund::platform {
+
+enum class SeekFrom { Start, Current, End };
 
 // An open file, closed when it goes out of scope. The system's handle stays inside the platform
 // layer.
@@ -31,6 +34,8 @@ class OpenFile {
   Result<void, std::error_code> write_all(const char* data, std::size_t size);
   // Bytes read, 0 at the end.
   Result<std::size_t, std::error_code> read_some(char* buffer, std::size_t size);
+  // Moves the position; gives the new one, counted from the start.
+  Result<std::uint64_t, std::error_code> seek(std::int64_t offset, SeekFrom from);
   Result<void, std::error_code> close();
 
   // For the platform layer's own use.
@@ -43,15 +48,6 @@ class OpenFile {
 // Opens an existing file for reading (links followed).
 Result<OpenFile, std::error_code> open_for_reading(const std::filesystem::path& path);
 
-struct TempFile {
-  std::filesystem::path path;
-  OpenFile file;
-};
-
-// A new file ".tmp" + six random letters and digits in the system's temporary folder, never an
-// existing one.
-Result<TempFile, std::error_code> create_temp_file();
-
 // Creates each missing folder of `components` beneath `base`; an existing folder is entered, a
 // symbolic link or a file in the way fails. `base` itself is used as given (links followed).
 Result<void, std::error_code> ensure_dir_beneath(const std::string& base,
@@ -62,5 +58,10 @@ Result<void, std::error_code> ensure_dir_beneath(const std::string& base,
 // followed.
 Result<OpenFile, std::error_code> create_file_beneath(const std::string& base,
                                                       const std::vector<std::string>& components);
+
+// Removes the name of the last component beneath `base` (a link itself, never its target),
+// reaching it as create_file_beneath does.
+Result<void, std::error_code> remove_file_beneath(const std::string& base,
+                                                  const std::vector<std::string>& components);
 
 }  // namespace pallund::platform

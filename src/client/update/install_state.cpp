@@ -15,12 +15,14 @@
 namespace pallund::client {
 namespace {
 
-Result<CheckUpdateResult, UpdateError> check(const std::string& manifest_url,
+Result<CheckUpdateResult, UpdateError> check(const TransferSettings& transfer,
+                                             const std::string& manifest_url,
                                              const std::string& client_dir) {
   if (auto absolute = files::check_absolute_install_folder(client_dir); !absolute) {
     return fail(UpdateError{UpdateError::Kind::Refused, std::move(absolute).error()});
   }
-  auto response = net::http_get_whole(manifest_url, false);
+  auto response = net::http_get_whole(manifest_url, http_options(transfer),
+                                      {.body_of_failures = false, .limit = kManifestBodyLimit});
   if (!response) return fail(UpdateError{UpdateError::Kind::Transport, response.error().text});
   if (!response->head.success()) {
     return fail(UpdateError{UpdateError::Kind::Http,
@@ -51,9 +53,10 @@ ClientInstalledResult is_client_installed(const shell::AppHandle&, const std::st
 }
 
 Result<CheckUpdateResult> check_client_update(const shell::AppHandle& app,
+                                              const TransferSettings& transfer,
                                               const std::string& manifest_url,
                                               const std::string& client_dir) {
-  auto result = check(manifest_url, client_dir);
+  auto result = check(transfer, manifest_url, client_dir);
   if (result) return std::move(result).value();
   std::string text = result.error().display_text();
   log::log_error(app, "check_client_update return error error=" + text);

@@ -1,7 +1,9 @@
 // The self-updater against a real HTTPS server on 127.0.0.1, with signatures made by minisign.
 #include <chrono>
+#include <regex>
 #include <thread>
 
+#include "extensions/package_install.hpp"
 #include "extensions/test_servers.hpp"
 #include "extensions/updater_extension.hpp"
 
@@ -197,6 +199,34 @@ TEST_F(Updater, InstallsOnlyAfterAGoodSignature) {
     received += events[i].payload["data"]["chunkLength"].get<std::uint64_t>();
   }
   EXPECT_EQ(received, installer_.size());
+}
+
+// The started installer runs from its package, so the package stays: named as ours, it is removed
+// by a later start once nothing wrote to it for an hour.
+TEST_F(Updater, AStartedPackageIsNamedAsOursAndALaterStartRemovesItWhenStale) {
+  const fs::path tmp = keys_.path() / "tmp";
+  fs::create_directories(tmp);
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  const std::string good = publish_installer("/updates/setup.bin", key_);
+  publish_manifest(linux_manifest("1.2.1", server_.url("/updates/setup.bin"), good));
+  auto offer = invoke("plugin:updater|check");
+  ASSERT_TRUE(offer.ok && offer.value.is_object()) << offer.value;
+  auto outcome = invoke("plugin:updater|download_and_install",
+                        {{"rid", offer.value["rid"]}, {"channel", "updater:progress"}});
+  ASSERT_TRUE(outcome.ok) << outcome.value;
+  EXPECT_TRUE(marker_appears());
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::directory_iterator(tmp)) left.push_back(entry.path());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(
+      std::regex_match(left[0].filename().string(), std::regex(R"(pallund-update-[A-Za-z0-9]{6})")))
+      << left[0];
+
+  EXPECT_EQ(extensions::remove_stale_update_packages(), 0u);
+  fs::last_write_time(left[0], fs::file_time_type::clock::now() - std::chrono::hours(2));
+  EXPECT_EQ(extensions::remove_stale_update_packages(), 1u);
+  EXPECT_TRUE(fs::is_empty(tmp));
+  ::unsetenv("TMPDIR");
 }
 
 TEST_F(Updater, DownloadWithoutLengthAndBadCalls) {
