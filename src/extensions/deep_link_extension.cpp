@@ -3,11 +3,13 @@
 namespace pallund::extensions {
 
 DeepLinkExtension::DeepLinkExtension(const Json& settings) {
-  auto desktop = settings.find("desktop");
-  if (desktop == settings.end() || !desktop->is_object()) return;
-  auto schemes = desktop->find("schemes");
-  if (schemes == desktop->end() || !schemes->is_array()) return;
-  for (const auto& scheme : *schemes) {
+  // Looked up by key, not through iterators: GCC 12 sees a possible null in their inlined code.
+  if (!settings.is_object() || !settings.contains("desktop")) return;
+  const Json& desktop = settings.at("desktop");
+  if (!desktop.is_object() || !desktop.contains("schemes")) return;
+  const Json& schemes = desktop.at("schemes");
+  if (!schemes.is_array()) return;
+  for (const auto& scheme : schemes) {
     if (scheme.is_string()) schemes_.push_back(scheme.get<std::string>());
   }
 }
