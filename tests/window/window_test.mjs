@@ -11,7 +11,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {parseArgs} from 'node:util';
 
-import {freePort, startDriver, startXvfb, stop, writeLauncherWrapper} from './processes.mjs';
+import {freePort, startDriver, startXvfb, stop, waitForProcessesUsing, writeLauncherWrapper} from './processes.mjs';
 import {waitFor, WebDriver} from './webdriver.mjs';
 
 const {values: options} = parseArgs({
@@ -211,8 +211,10 @@ try {
   console.log(`not ok - setup\n  ${error.stack ?? error}`);
 } finally {
   await driver.end().catch(() => {});
-  stop(driverProcess);
-  stop(xvfb.process);
+  await stop(driverProcess);
+  // The session buses that GTK started for the launcher end with the display.
+  await stop(xvfb.process);
+  await waitForProcessesUsing(root).catch((error) => console.log(`# ${error.message}`));
   service.close();
   rmSync(root, {recursive: true, force: true});
 }
