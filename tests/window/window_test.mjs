@@ -142,12 +142,40 @@ try {
     assert.equal(badEvent.ok, false);
   });
 
-  await step('a call posted past the page script is ignored', async () => {
-    await driver.execute(`window.webkit.messageHandlers.pallund.postMessage(
-        JSON.stringify({id: 1, cmd: 'set_flag', args: {name: 'forged'}}));`);
-    // A real call behind it has been answered, so the forged one was seen and dropped.
-    assert.equal((await driver.executeAsync(INVOKE, ['has_flag', {name: 'forged'}])).value, false);
-    assert.equal(existsSync(join(dataHome, 'com.pallund.launcher', 'flags', 'forged')), false);
+  await step('the page\'s own script world has no way to the host but __shell', async () => {
+    assert.equal(await driver.execute('return typeof window.webkit;'), 'undefined');
+  });
+
+  await step('calls that cannot be sent or decoded are rejected, not left waiting', async () => {
+    // Lone surrogates pass JSON.stringify as escapes that no JSON reader accepts; a BigInt and a
+    // cycle cannot be written at all.
+    for (const kind of ['surrogate argument', 'surrogate name', 'bigint', 'cycle']) {
+      const reply = await driver.executeAsync(
+          `const [kind, done] = arguments;
+           const cycle = {}; cycle.self = cycle;
+           const [name, args] = {
+             'surrogate argument': ['has_flag', { name: 'lone \\ud800' }],
+             'surrogate name': ['lone \\udfff', {}],
+             'bigint': ['has_flag', { name: 1n }],
+             'cycle': ['has_flag', cycle],
+           }[kind];
+           window.__shell.invoke(name, args).then(
+             (value) => done({ ok: true, value }), (error) => done({ ok: false, value: String(error) }));`,
+          [kind]);
+      assert.equal(reply.ok, false, `${kind}: ${JSON.stringify(reply)}`);
+      assert.ok(reply.value.length > 0, kind);
+    }
+  });
+
+  await step('the window stays on the launcher\'s page and opens no other window', async () => {
+    await driver.execute('window.__stays = true;');
+    const outside = `http://127.0.0.1:${service.address().port}/`;
+    await driver.call('POST', driver.on('/url'), {url: outside});
+    assert.equal(await driver.url(), 'pallund-app://localhost/');
+    assert.equal(await driver.execute('return window.__stays === true;'), true);
+    await driver.execute('window.open(arguments[0]);', [outside]);
+    assert.equal((await driver.call('GET', driver.on('/window/handles'))).length, 1);
+    assert.equal(await driver.execute('return window.__stays === true;'), true);
   });
 
   await step('listen and unlisten', async () => {

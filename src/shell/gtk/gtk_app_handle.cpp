@@ -7,7 +7,6 @@
 #include "shell/event_name.hpp"
 #include "shell/gtk/main_queue.hpp"
 #include "shell/gtk/native_dialogs.hpp"
-#include "shell/page_messages.hpp"
 
 namespace pallund::gtk {
 namespace {
@@ -43,7 +42,7 @@ Result<std::filesystem::path> GtkAppHandle::app_cache_dir() const {
 
 Status GtkAppHandle::emit(const std::string& event, const Json& payload) const {
   if (!shell::is_valid_event_name(event)) return fail(shell::kInvalidEventNameText);
-  if (registry_->has_listeners(event)) page_.send(shell::event_script(event, payload));
+  if (registry_->has_listeners(event)) page_.send_event(event, payload);
   return {};
 }
 

@@ -1,6 +1,7 @@
 #include "shell/gtk/main_window.hpp"
 
 #include "common/panic.hpp"
+#include "shell/gtk/navigation_policy.hpp"
 
 namespace pallund::gtk {
 namespace {
@@ -54,7 +55,8 @@ void on_close_requested(WebKitWebView* view, gpointer) {
 
 Result<MainWindow> create_main_window(const shell::WindowConfig& config, const WebViewParts& parts,
                                       const shell::WindowIconPixels& icon) {
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  WidgetOwner owner(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  GtkWidget* window = owner.get();
   if (!window) return fail("the window could not be created");
   gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());
   gtk_window_set_resizable(GTK_WINDOW(window), config.resizable);
@@ -73,19 +75,17 @@ Result<MainWindow> create_main_window(const shell::WindowConfig& config, const W
                                             settings, "is-controlled-by-automation",
                                             parts.automation ? TRUE : FALSE, nullptr));
   g_object_unref(settings);
-  if (!view) {
-    gtk_widget_destroy(window);
-    return fail("the web view could not be created");
-  }
+  if (!view) return fail("the web view could not be created");
   // A window that cannot be resized takes the size its content asks for.
   gtk_widget_set_size_request(view, config.width, config.height);
   gtk_window_set_default_size(GTK_WINDOW(window), config.width, config.height);
   g_signal_connect(view, "notify::zoom-level", G_CALLBACK(on_zoom_changed), nullptr);
   g_signal_connect(view, "scroll-event", G_CALLBACK(on_scroll), nullptr);
   g_signal_connect(view, "close", G_CALLBACK(on_close_requested), nullptr);
+  keep_to_local_origin(WEBKIT_WEB_VIEW(view));
   take_file_drops(window, view);
   gtk_container_add(GTK_CONTAINER(window), view);
-  return MainWindow{GTK_WINDOW(window), WEBKIT_WEB_VIEW(view)};
+  return MainWindow{std::move(owner), WEBKIT_WEB_VIEW(view)};
 }
 
 }  // namespace pallund::gtk

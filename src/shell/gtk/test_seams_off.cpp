@@ -10,6 +10,10 @@ bool answer_message_for_test(const shell::MessageDialog&) {
   return false;
 }
 
+bool foreign_pages_allowed_for_test() {
+  return false;
+}
+
 bool started_by_automation() {
   return false;
 }

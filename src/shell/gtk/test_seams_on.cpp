@@ -69,6 +69,12 @@ bool answer_message_for_test(const shell::MessageDialog& dialog) {
   return true;
 }
 
+// PALLUND_TEST_ALLOW_FOREIGN_PAGES=1 lets the driver point the window at an outside page.
+bool foreign_pages_allowed_for_test() {
+  const char* allowed = env("PALLUND_TEST_ALLOW_FOREIGN_PAGES");
+  return allowed && std::string(allowed) == "1";
+}
+
 // WebKitWebDriver starts the browser with its inspector server address in the environment.
 bool started_by_automation() {
   return env("WEBKIT_INSPECTOR_SERVER") != nullptr;
