@@ -206,7 +206,9 @@ try {
                        .trim()
                        .split('\n')
                        .map((line) => JSON.parse(line));
-    assert.deepEqual(logged.at(-1), {title: 'Pallund', text: 'Hiba történt.', kind: 'error'});
+    assert.deepEqual(
+        logged.at(-1),
+        {title: 'Pallund', text: 'Hiba történt.', kind: 'error', owner: 'Pallund Launcher'});
     const choice = await driver.executeAsync(
         INVOKE, ['plugin:dialog|open', {title: 'Mappa', directory: true, multiple: false}]);
     assert.deepEqual(choice, {ok: true, value: env.PALLUND_TEST_FOLDER_CHOICE});

@@ -56,7 +56,7 @@ Status GtkAppHandle::open_with_system(const std::string& path_or_url) const {
 
 void GtkAppHandle::show_message(const shell::MessageDialog& dialog) const {
   on_main_and_wait<bool>([&] {
-    run_message_dialog(dialog, nullptr);
+    run_message_dialog(dialog, owner_ ? owner_() : nullptr);
     return true;
   });
 }

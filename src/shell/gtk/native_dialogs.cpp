@@ -20,7 +20,7 @@ GtkMessageType message_type(shell::MessageKind kind) {
 }  // namespace
 
 void run_message_dialog(const shell::MessageDialog& dialog, GtkWindow* owner) {
-  if (answer_message_for_test(dialog)) return;
+  if (answer_message_for_test(dialog, owner)) return;
   GtkWidget* box = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, message_type(dialog.kind),
                                           GTK_BUTTONS_OK, "%s", dialog.text.c_str());
   gtk_window_set_title(GTK_WINDOW(box), dialog.title.c_str());

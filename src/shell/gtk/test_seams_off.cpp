@@ -6,7 +6,7 @@ std::optional<std::optional<std::string>> folder_choice_for_test() {
   return std::nullopt;
 }
 
-bool answer_message_for_test(const shell::MessageDialog&) {
+bool answer_message_for_test(const shell::MessageDialog&, GtkWindow*) {
   return false;
 }
 
