@@ -69,8 +69,9 @@ Status serve_assets(WebKitWebContext* context, shell::AssetSet assets) {
   const std::string scheme(shell::kLocalScheme);
   webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_request, new Served{assets},
                                          [](gpointer p) { delete static_cast<Served*>(p); });
+  // Secure and CORS-enabled, but not local: WebKit keeps the paths of a local scheme apart like
+  // those of file: documents, so the page's history could not move from "/" to "/news".
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  webkit_security_manager_register_uri_scheme_as_local(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
   return {};
