@@ -214,6 +214,19 @@ try {
     assert.deepEqual(choice, {ok: true, value: env.PALLUND_TEST_FOLDER_CHOICE});
   });
 
+  await step('the opener reveals entries of the install folder only', async () => {
+    const install = join(home, 'Pallund');
+    mkdirSync(install, {recursive: true});
+    writeFileSync(join(install, 'version.json'), '{}');
+    assert.deepEqual(
+        await driver.executeAsync(
+            INVOKE, ['plugin:opener|reveal_item_in_dir', {path: join(install, 'version.json')}]),
+        {ok: true, value: null});
+    const outside =
+        await driver.executeAsync(INVOKE, ['plugin:opener|reveal_item_in_dir', {path: '/etc'}]);
+    assert.equal(outside.ok, false);
+  });
+
   await step('the page can call a plain-http service on 127.0.0.1', async () => {
     const reply = await driver.executeAsync(FETCH, [`http://127.0.0.1:${service.address().port}/`]);
     assert.deepEqual(reply, {ok: true, value: 'ok'});

@@ -54,6 +54,10 @@ Status GtkAppHandle::open_with_system(const std::string& path_or_url) const {
   return platform::open_with_default_handler(path_or_url);
 }
 
+Status GtkAppHandle::reveal_in_file_manager(const std::string& path) const {
+  return platform::reveal_in_file_manager(path);
+}
+
 void GtkAppHandle::show_message(const shell::MessageDialog& dialog) const {
   on_main_and_wait<bool>([&] {
     run_message_dialog(dialog, owner_ ? owner_() : nullptr);
