@@ -9,11 +9,10 @@ namespace {
 void set_icon(GtkWindow* window, const shell::WindowIconPixels& icon) {
   const auto expected = static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height) * 4;
   if (icon.width <= 0 || icon.height <= 0 || icon.rgba.size() != expected) return;
-  GdkPixbuf* pixbuf =
+  auto pixbuf = GObjectRef<GdkPixbuf>::adopt(
       gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
-                               icon.height, icon.width * 4, nullptr, nullptr);
-  gtk_window_set_icon(window, pixbuf);
-  g_object_unref(pixbuf);
+                               icon.height, icon.width * 4, nullptr, nullptr));
+  gtk_window_set_icon(window, pixbuf.get());
 }
 
 // Page zoom stays at 100 %: whatever changes it (keyboard, wheel) is undone.
@@ -67,14 +66,13 @@ Result<MainWindow> create_main_window(const shell::WindowConfig& config, const W
   }
   set_icon(GTK_WINDOW(window), icon);
 
-  WebKitSettings* settings = webkit_settings_new();
-  webkit_settings_set_enable_javascript(settings, TRUE);
-  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  auto settings = GObjectRef<WebKitSettings>::adopt(webkit_settings_new());
+  webkit_settings_set_enable_javascript(settings.get(), TRUE);
+  webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", parts.context,
                                             "user-content-manager", parts.content, "settings",
-                                            settings, "is-controlled-by-automation",
+                                            settings.get(), "is-controlled-by-automation",
                                             parts.automation ? TRUE : FALSE, nullptr));
-  g_object_unref(settings);
   if (!view) return fail("the web view could not be created");
   // A window that cannot be resized takes the size its content asks for.
   gtk_widget_set_size_request(view, config.width, config.height);
