@@ -1,12 +1,21 @@
 #include "extensions/deep_link_extension.hpp"
 
 namespace pallund::extensions {
+namespace {
+
+// The member's value when `object` is an object holding `key`.
+const Json* member(const Json& object, const char* key) {
+  if (!object.is_object()) return nullptr;
+  auto found = object.find(key);
+  return found == object.end() ? nullptr : &*found;
+}
+
+}  // namespace
 
 DeepLinkExtension::DeepLinkExtension(const Json& settings) {
-  auto desktop = settings.find("desktop");
-  if (desktop == settings.end() || !desktop->is_object()) return;
-  auto schemes = desktop->find("schemes");
-  if (schemes == desktop->end() || !schemes->is_array()) return;
+  const Json* desktop = member(settings, "desktop");
+  const Json* schemes = desktop ? member(*desktop, "schemes") : nullptr;
+  if (schemes == nullptr || !schemes->is_array()) return;
   for (const auto& scheme : *schemes) {
     if (scheme.is_string()) schemes_.push_back(scheme.get<std::string>());
   }
