@@ -135,6 +135,15 @@ class Handler {
     return false;
   }
 
+  // The parser takes a NUL byte for the end of the input; anything but blanks after the value is
+  // trailing all the same.
+  void check_rest() {
+    if (!error_.empty() || accepted_ != Accepted::Root) return;
+    if (skip_blanks(text_, accepted_at_) < text_.size()) {
+      error_ = syntax_error(text_, accepted_at_, accepted_, innermost());
+    }
+  }
+
   const std::string& error() const { return error_; }
   std::vector<std::optional<std::string>>& values() { return values_; }
   std::map<std::string, std::string>& map() { return map_; }
@@ -260,6 +269,7 @@ Status run(std::string_view text, Handler& handler, Cursor& cursor) {
   }
   const bool ok = Parser::sax_parse(TrackedIterator(cursor.begin, &cursor),
                                     TrackedIterator(cursor.end, &cursor), &handler);
+  if (ok) handler.check_rest();
   if (!ok || !handler.error().empty()) {
     return fail(handler.error().empty() ? std::string("malformed JSON") : handler.error());
   }

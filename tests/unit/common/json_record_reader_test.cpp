@@ -61,6 +61,9 @@ TEST(JsonRecordReader, SingleFieldRecord) {
       {R"(["x")", "EOF while parsing a list at line 1 column 4", false},
       {R"({"install_path":"x"} x)", "trailing characters at line 1 column 22", false},
       {"{\"install_path\":\"x\"}\n\n  }", "trailing characters at line 3 column 3", false},
+      // The parser library stops at a NUL byte as if the input ended there.
+      {std::string("{\"install_path\":\"x\"}\0x", 22), "trailing characters at line 1 column 21",
+       false},
       {"x", "expected value at line 1 column 1", false},
       {"\xEF\xBB\xBF{\"install_path\":\"x\"}", "expected value at line 1 column 1", false},
       {"{\"install_path\":\"\xFF\"}", "invalid string: ill-formed UTF-8 byte at line 1 column 18",
