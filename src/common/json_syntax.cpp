@@ -1,6 +1,5 @@
 #include "common/json_syntax.hpp"
 
-#include <cstdint>
 #include <optional>
 
 namespace pallund::json_record {
