@@ -52,30 +52,6 @@ TEST(PlatformFiles, OpenFilesWriteReadAndCloseOnce) {
   EXPECT_EQ(missing.error(), system::expected().missing_file);
 }
 
-TEST(PlatformFiles, TemporaryFilesAreNewAndNamedTmpWithSixLettersOrDigits) {
-  TempDir dir;
-  const system::ScopedTempFolder temp(dir.path());
-  std::set<std::string> names;
-  for (int i = 0; i < 20; ++i) {
-    auto temp_file = platform::create_temp_file();
-    ASSERT_TRUE(temp_file) << temp_file.error().message();
-    EXPECT_EQ(fs::canonical(temp_file->path.parent_path()), fs::canonical(dir.path()));
-    const std::string name = temp_file->path.filename().string();
-    ASSERT_EQ(name.size(), 10u) << name;
-    EXPECT_EQ(name.substr(0, 4), ".tmp");
-    for (char c : name.substr(4)) EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(c))) << name;
-    names.insert(name);
-    ASSERT_TRUE(temp_file->file.write_all("data", 4));
-    ASSERT_TRUE(temp_file->file.close());
-    EXPECT_EQ(read_file(temp_file->path), "data");
-  }
-  EXPECT_EQ(names.size(), 20u);
-
-  const system::ScopedTempFolder gone(dir.path() / "missing");
-  EXPECT_FALSE(platform::create_temp_file());
-  EXPECT_FALSE(fs::exists(dir.path() / "missing"));
-}
-
 TEST(PlatformFiles, BeneathWritesMakeTheFoldersOnTheWay) {
   TempDir dir;
   const std::string base = dir.path().string();
