@@ -3,11 +3,12 @@
 namespace pallund::extensions {
 
 DeepLinkExtension::DeepLinkExtension(const Json& settings) {
-  auto desktop = settings.find("desktop");
-  if (desktop == settings.end() || !desktop->is_object()) return;
-  auto schemes = desktop->find("schemes");
-  if (schemes == desktop->end() || !schemes->is_array()) return;
-  for (const auto& scheme : *schemes) {
+  if (!settings.is_object() || !settings.contains("desktop")) return;
+  const Json& desktop = settings["desktop"];
+  if (!desktop.is_object() || !desktop.contains("schemes")) return;
+  const Json& schemes = desktop["schemes"];
+  if (!schemes.is_array()) return;
+  for (const auto& scheme : schemes) {
     if (scheme.is_string()) schemes_.push_back(scheme.get<std::string>());
   }
 }

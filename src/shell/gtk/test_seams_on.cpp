@@ -38,8 +38,8 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
   auto* automation = static_cast<Automation*>(data);
   WebKitApplicationInfo* info = webkit_application_info_new();
   webkit_application_info_set_name(info, automation->name.c_str());
-  int major = 0, minor = 0, micro = 0;
-  std::sscanf(automation->version.c_str(), "%d.%d.%d", &major, &minor, &micro);
+  unsigned major = 0, minor = 0, micro = 0;
+  std::sscanf(automation->version.c_str(), "%u.%u.%u", &major, &minor, &micro);
   webkit_application_info_set_version(info, major, minor, micro);
   webkit_automation_session_set_application_info(session, info);
   webkit_application_info_unref(info);
