@@ -10,6 +10,7 @@
 #include "config/app_identity.hpp"
 #include "config/permissions.hpp"
 #include "shell/headless/headless_app.hpp"
+#include "shell/task_runtime.hpp"
 
 using pallund::Json;
 
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
   pallund::shell::Bridge bridge(app, pallund::app::dispatch_command, extensions,
                                 pallund::config::operation_allowed);
   auto outcome = pallund::shell::invoke_and_wait(bridge, argv[1], std::move(args));
+  // The answer comes before its task thread has ended; exit() must not run under it.
+  pallund::shell::wait_for_tasks();
   std::lock_guard lock(out);
   for (int code : app->exit_requests()) std::cout << Json{{"exit", code}}.dump() << "\n";
   std::cout << Json{{outcome.ok ? "ok" : "err", outcome.value}}.dump() << std::endl;

@@ -14,6 +14,7 @@
 #include "config/app_identity.hpp"
 #include "config/permissions.hpp"
 #include "shell/headless/headless_app.hpp"
+#include "shell/task_runtime.hpp"
 
 namespace pallund::testing {
 
@@ -70,6 +71,10 @@ class LauncherTest : public ::testing::Test {
     bridge_ = std::make_unique<shell::Bridge>(app_, app::dispatch_command, extensions_,
                                               config::operation_allowed);
   }
+
+  // Task threads outlive their answers: none may still run when the folders go or the next test
+  // changes the environment, nor when the process ends.
+  void TearDown() override { shell::wait_for_tasks(); }
 
   shell::InvokeOutcome invoke(const std::string& name, Json args = Json::object()) {
     return shell::invoke_and_wait(*bridge_, name, std::move(args));
