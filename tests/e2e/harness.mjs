@@ -12,7 +12,16 @@ import {join} from 'node:path';
 import {createInterface} from 'node:readline';
 import {parseArgs} from 'node:util';
 
-import {freePort, startDriver, startXvfb, stop, writeLauncherWrapper} from '../window/processes.mjs';
+import {
+  freePort,
+  mark,
+  startDriver,
+  startSessionBus,
+  startXvfb,
+  stop,
+  waitGroupEnded,
+  writeLauncherWrapper,
+} from '../window/processes.mjs';
 import {waitFor} from '../window/webdriver.mjs';
 
 import {PageDriver} from './page_driver.mjs';
@@ -85,6 +94,8 @@ export class E2eRun {
     this.standin = started.process;
     this.ready = started.ready;
     this.xvfb = await startXvfb();
+    this.busGroup = mark(join(this.root, 'bus'));
+    this.bus = await startSessionBus({...this.env(), ...this.busGroup});
   }
 
   control(path, body) {
@@ -123,6 +134,7 @@ export class E2eRun {
       PALLUND_TEST_AUTOCLOSE_DIALOGS: '1',
       PALLUND_TEST_DIALOG_LOG: this.dialogLog,
       PALLUND_TEST_FOLDER_CHOICE: this.folderChoice,
+      ...(this.bus ? {DBUS_SESSION_BUS_ADDRESS: this.bus.address} : {}),
       ...extra,
     };
     delete env.WAYLAND_DISPLAY;
@@ -142,7 +154,8 @@ export class E2eRun {
     mkdirSync(dir, {recursive: true});
     this.exitFile = join(dir, 'exit-code');
     const port = await freePort();
-    this.driverProcess = startDriver(port, this.env(extraEnv));
+    this.sessionGroup = mark(dir);
+    this.driverProcess = startDriver(port, {...this.env(extraEnv), ...this.sessionGroup});
     this.driver = new PageDriver(`http://127.0.0.1:${port}`);
     await waitFor('WebKitWebDriver', async () => (await fetch(`${this.driver.base}/status`)).ok);
     const binary = writeLauncherWrapper(dir, this.options.launcher, this.exitFile);
@@ -173,11 +186,14 @@ export class E2eRun {
     return code;
   }
 
+  // Ends the driver session; returns once the driver, the launcher, WebKit's processes and what
+  // the launcher started have all ended, so none of them writes into the run's folders anymore.
   async endSession() {
     if (!this.driver) return;
     await this.driver.end().catch(() => {});
-    stop(this.driverProcess);
+    await stop(this.driverProcess);
     this.driver = null;
+    await waitGroupEnded(this.sessionGroup);
   }
 
   async screenshot(label) {
@@ -211,9 +227,19 @@ export class E2eRun {
   }
 
   async finish() {
-    await this.endSession();
-    stop(this.standin);
-    if (this.xvfb) stop(this.xvfb.process);
+    await this.endSession().catch((error) => {
+      this.failures += 1;
+      console.log(`not ok - cleanup\n  ${error.stack ?? error}`);
+    });
+    if (this.bus) {
+      await stop(this.bus.process);
+      await waitGroupEnded(this.busGroup).catch((error) => {
+        this.failures += 1;
+        console.log(`not ok - cleanup\n  ${error.stack ?? error}`);
+      });
+    }
+    await stop(this.standin);
+    if (this.xvfb) await stop(this.xvfb.process);
     rmSync(this.root, {recursive: true, force: true});
     console.log(this.failures ? `${this.failures} failed` : 'all passed');
     process.exit(this.failures ? 1 : 0);

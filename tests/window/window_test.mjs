@@ -11,7 +11,16 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {parseArgs} from 'node:util';
 
-import {freePort, startDriver, startXvfb, stop, writeLauncherWrapper} from './processes.mjs';
+import {
+  freePort,
+  mark,
+  startDriver,
+  startSessionBus,
+  startXvfb,
+  stop,
+  waitGroupEnded,
+  writeLauncherWrapper,
+} from './processes.mjs';
 import {waitFor, WebDriver} from './webdriver.mjs';
 
 const {values: options} = parseArgs({
@@ -68,8 +77,14 @@ const runtime = join(root, 'runtime');
 for (const dir of [home, dataHome, runtime]) mkdirSync(dir, {recursive: true, mode: 0o700});
 const exitFile = join(root, 'launcher-exit-code');
 
-// A page on the shell's origin calling a plain-http service on 127.0.0.1, as the front end does.
+// A page on the shell's origin calling a plain-http service on 127.0.0.1, as the front end does;
+// "/never" is never answered.
+const waiting = [];
 const service = createServer((request, response) => {
+  if (request.url === '/never') {
+    waiting.push(response);
+    return;
+  }
   response.writeHead(200, {'Content-Type': 'text/plain', 'Access-Control-Allow-Origin': '*'});
   response.end('ok');
 });
@@ -91,7 +106,11 @@ const env = {
   PALLUND_TEST_DIALOG_LOG: join(root, 'dialogs.log'),
 };
 delete env.WAYLAND_DISPLAY;
-const driverProcess = startDriver(port, env);
+const busGroup = mark(join(root, 'bus'));
+const bus = await startSessionBus({...env, ...busGroup});
+env.DBUS_SESSION_BUS_ADDRESS = bus.address;
+const launcherGroup = mark(join(root, 'launcher'));
+const driverProcess = startDriver(port, {...env, ...launcherGroup});
 const driver = new WebDriver(`http://127.0.0.1:${port}`);
 
 try {
@@ -200,7 +219,15 @@ try {
     }
   });
 
-  await step('closing the window ends the launcher with exit code 0', async () => {
+  await step('closing the window while a task runs ends the launcher with exit code 0', async () => {
+    // The task waits for a server that never answers; nobody waits for it at the end.
+    await driver.execute(
+        'window.__shell.invoke("verify_install_checksums", arguments[0]).catch(() => {});', [{
+          checksumJsonUrl: `http://127.0.0.1:${service.address().port}/never`,
+          installPath: join(root, 'install'),
+          eventName: 'client:checksum_progress',
+        }]);
+    await waitFor('the task to reach the server', () => waiting.length > 0);
     await driver.closeWindow().catch(() => {});
     const code = await waitFor(
         'the launcher to end', () => existsSync(exitFile) && readFileSync(exitFile, 'utf8').trim());
@@ -211,8 +238,20 @@ try {
   console.log(`not ok - setup\n  ${error.stack ?? error}`);
 } finally {
   await driver.end().catch(() => {});
-  stop(driverProcess);
-  stop(xvfb.process);
+  await stop(driverProcess);
+  // The launcher, WebKit's processes and the bus's services write into the test's folders until
+  // they have ended.
+  await waitGroupEnded(launcherGroup).catch((error) => {
+    failures += 1;
+    console.log(`not ok - cleanup\n  ${error.stack ?? error}`);
+  });
+  await stop(bus.process);
+  await waitGroupEnded(busGroup).catch((error) => {
+    failures += 1;
+    console.log(`not ok - cleanup\n  ${error.stack ?? error}`);
+  });
+  await stop(xvfb.process);
+  service.closeAllConnections();
   service.close();
   rmSync(root, {recursive: true, force: true});
 }
