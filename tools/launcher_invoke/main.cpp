@@ -14,6 +14,15 @@
 
 using pallund::Json;
 
+namespace {
+
+// As the bridge writes them: bytes that are not UTF-8 (names from a package) become U+FFFD.
+std::string line(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
     std::cerr << "usage: launcher-invoke NAME ['JSON-ARGS']\n";
@@ -31,7 +40,7 @@ int main(int argc, char** argv) {
   std::mutex out;
   app->on_event([&out](const pallund::shell::RecordedEvent& event) {
     std::lock_guard lock(out);
-    std::cout << Json{{"event", event.name}, {"payload", event.payload}}.dump() << std::endl;
+    std::cout << line(Json{{"event", event.name}, {"payload", event.payload}}) << std::endl;
   });
   pallund::shell::Extensions extensions;
   pallund::shell::Bridge bridge(app, pallund::app::dispatch_command, extensions,
@@ -40,7 +49,7 @@ int main(int argc, char** argv) {
   // The answer comes before its task thread has ended; exit() must not run under it.
   pallund::shell::wait_for_tasks();
   std::lock_guard lock(out);
-  for (int code : app->exit_requests()) std::cout << Json{{"exit", code}}.dump() << "\n";
-  std::cout << Json{{outcome.ok ? "ok" : "err", outcome.value}}.dump() << std::endl;
+  for (int code : app->exit_requests()) std::cout << line(Json{{"exit", code}}) << "\n";
+  std::cout << line(Json{{outcome.ok ? "ok" : "err", outcome.value}}) << std::endl;
   return outcome.ok ? 0 : 1;
 }

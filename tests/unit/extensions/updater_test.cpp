@@ -1,6 +1,4 @@
 // The self-updater against a real HTTPS server on 127.0.0.1, with signatures made by minisign.
-#include <chrono>
-#include <thread>
 
 #include "extensions/test_servers.hpp"
 #include "extensions/updater_extension.hpp"
@@ -54,11 +52,7 @@ class Updater : public LauncherTest {
   }
 
   bool marker_appears() {
-    for (int i = 0; i < 50; ++i) {
-      if (fs::exists(marker_)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return eventually([&] { return fs::exists(marker_); });
   }
 
   TempDir keys_;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <thread>
@@ -13,22 +14,20 @@
 namespace pallund::testing {
 namespace {
 
-bool wait_for_file(const fs::path& path) {
-  for (int i = 0; i < 100 && !fs::exists(path); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return fs::exists(path);
-}
-
+// The program cannot end before the test lets it: it waits to read from `gate` first. A
+// start_detached that waited for the program would therefore never come back.
 TEST(StartDetachedTest, StartsInTheWorkingFolderWithItsArgumentsWithoutWaiting) {
   TempDir dir;
-  const auto started = std::chrono::steady_clock::now();
+  const fs::path gate = dir.path() / "gate";
+  ASSERT_EQ(::mkfifo(gate.c_str(), 0600), 0);
   auto result = platform::start_detached(
-      {"/bin/sh", {"-c", "sleep 1; printf '%s' \"$0\" > out.txt", "launcher"}, dir.path()});
+      {"/bin/sh",
+       {"-c", "cat gate > /dev/null; printf '%s' \"$0\" > out.tmp && mv out.tmp out.txt",
+        "launcher"},
+       dir.path()});
   ASSERT_TRUE(result) << result.error();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900));
-  ASSERT_TRUE(wait_for_file(dir.path() / "out.txt"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::ofstream(gate) << "go\n";
+  ASSERT_TRUE(eventually([&] { return fs::exists(dir.path() / "out.txt"); }));
   EXPECT_EQ(read_file(dir.path() / "out.txt"), "launcher");
 }
 
