@@ -14,8 +14,18 @@
 #include "config/app_identity.hpp"
 #include "config/permissions.hpp"
 #include "shell/headless/headless_app.hpp"
+#include "shell/task_runtime.hpp"
 
 using pallund::Json;
+
+namespace {
+
+// As the bridge writes them: bytes that are not UTF-8 (names from a package) become U+FFFD.
+std::string line(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   pallund::client::TransferSettings transfer = pallund::app::configured_transfer_settings();
@@ -47,14 +57,16 @@ int main(int argc, char** argv) {
   std::mutex out;
   app->on_event([&out](const pallund::shell::RecordedEvent& event) {
     std::lock_guard lock(out);
-    std::cout << Json{{"event", event.name}, {"payload", event.payload}}.dump() << std::endl;
+    std::cout << line(Json{{"event", event.name}, {"payload", event.payload}}) << std::endl;
   });
   pallund::shell::Extensions extensions;
   pallund::shell::Bridge bridge(app, pallund::app::command_handler(std::move(transfer)), extensions,
                                 pallund::config::operation_allowed);
   auto outcome = pallund::shell::invoke_and_wait(bridge, argv[first], std::move(args));
+  // The answer comes before its task thread has ended; exit() must not run under it.
+  pallund::shell::wait_for_tasks();
   std::lock_guard lock(out);
-  for (int code : app->exit_requests()) std::cout << Json{{"exit", code}}.dump() << "\n";
-  std::cout << Json{{outcome.ok ? "ok" : "err", outcome.value}}.dump() << std::endl;
+  for (int code : app->exit_requests()) std::cout << line(Json{{"exit", code}}) << "\n";
+  std::cout << line(Json{{outcome.ok ? "ok" : "err", outcome.value}}) << std::endl;
   return outcome.ok ? 0 : 1;
 }

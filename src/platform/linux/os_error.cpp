@@ -8,8 +8,10 @@ namespace pallund::platform {
 std::string io_error_text(const std::error_code& code) {
   const auto& category = code.category();
   if (category == std::system_category() || category == std::generic_category()) {
-    return std::string(std::strerror(code.value())) + " (os error " + std::to_string(code.value()) +
-           ")";
+    // strerror_r: commands call this from their task threads at the same time.
+    char buffer[256];
+    const char* text = ::strerror_r(code.value(), buffer, sizeof buffer);
+    return std::string(text) + " (os error " + std::to_string(code.value()) + ")";
   }
   return code.message();
 }

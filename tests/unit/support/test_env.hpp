@@ -4,16 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/dispatcher.hpp"
 #include "config/app_identity.hpp"
 #include "config/permissions.hpp"
 #include "shell/headless/headless_app.hpp"
+#include "shell/task_runtime.hpp"
 
 namespace pallund::testing {
 
@@ -57,6 +60,18 @@ inline void write_file(const fs::path& path, std::string_view content) {
   out << content;
 }
 
+// For what a detached process (one the test cannot wait for) leaves behind: polls `done` until it
+// holds. The deadline only ends a test that fails; no loaded machine comes near it.
+template <typename Predicate>
+bool eventually(Predicate done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
 class LauncherTest : public ::testing::Test {
  protected:
   LauncherTest() {
@@ -75,6 +90,10 @@ class LauncherTest : public ::testing::Test {
     bridge_ = std::make_unique<shell::Bridge>(app_, app::command_handler(std::move(transfer)),
                                               extensions_, config::operation_allowed);
   }
+
+  // Task threads outlive their answers: none may still run when the folders go or the next test
+  // changes the environment, nor when the process ends.
+  void TearDown() override { shell::wait_for_tasks(); }
 
   shell::InvokeOutcome invoke(const std::string& name, Json args = Json::object()) {
     return shell::invoke_and_wait(*bridge_, name, std::move(args));
