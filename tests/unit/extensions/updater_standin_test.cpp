@@ -2,7 +2,6 @@
 // installer and its key, as the end-to-end run uses them.
 #include <curl/curl.h>
 
-
 #include "extensions/updater_extension.hpp"
 #include "support/standin.hpp"
 
