@@ -15,7 +15,7 @@ namespace pallund::net {
 namespace {
 
 constexpr long kMaxRedirects = 10;
-constexpr long kBufferSize = 256 * 1024;
+constexpr long kBufferSize = 256L * 1024;
 
 void global_init_once() {
   static std::once_flag once;

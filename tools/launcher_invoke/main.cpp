@@ -4,6 +4,7 @@
 // launcher-invoke --start-up: runs the launcher's setup hook as a start would, without a window.
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -25,9 +26,7 @@ std::string line(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int invoke(int argc, char** argv) {
   pallund::client::TransferSettings transfer = pallund::app::configured_transfer_settings();
   int first = 1;
   if (argc > 2 && std::string_view(argv[1]) == "--ca-file") {
@@ -69,4 +68,19 @@ int main(int argc, char** argv) {
   for (int code : app->exit_requests()) std::cout << line(Json{{"exit", code}}) << "\n";
   std::cout << line(Json{{outcome.ok ? "ok" : "err", outcome.value}}) << std::endl;
   return outcome.ok ? 0 : 1;
+}
+
+}  // namespace
+
+// An exception that escapes is a fault of ours; it is reported as one instead of aborting with a
+// core dump that a calling test would only see as a signal.
+int main(int argc, char** argv) {
+  try {
+    return invoke(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << "launcher-invoke: " << error.what() << "\n";
+  } catch (...) {
+    std::cerr << "launcher-invoke: an unknown exception\n";
+  }
+  return 3;
 }

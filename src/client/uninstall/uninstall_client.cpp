@@ -59,8 +59,11 @@ Status keep_user_data(const shell::AppHandle& app, const fs::path& install, cons
     const fs::path source = install / relative;
     const fs::path destination = keep / relative;
     auto exists = files::entry_exists_or_text(source);
-    Status moved = exists ? Status() : Status(fail(std::move(exists).error()));
-    if (moved && *exists) moved = move_path(source, destination);
+    Status moved;
+    if (!exists)
+      moved = fail(std::move(exists).error());
+    else if (*exists)
+      moved = move_path(source, destination);
     if (!moved) {
       log_error(app, "uninstall_client preserve error src=" + source.string() +
                          " dst=" + destination.string() + " error=" + moved.error());
