@@ -128,6 +128,8 @@ const Expectations& expected() {
       .refused_stack =
           std::make_pair(std::size_t{1}, std::string("Invalid argument (os error 22)")),
       .os_version = {10, 0, 0, 19045},
+      .utf8_scope_unneeded = std::nullopt,
+      .folder_read_only_unkept = std::nullopt,
       .rename_replaces_empty_folder = true,
   };
   return linux_expectations;
