@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "app/dispatcher.hpp"
 #include "config/app_identity.hpp"
 #include "config/permissions.hpp"
+#include "platform/system.hpp"
 #include "shell/headless/headless_app.hpp"
 #include "shell/task_runtime.hpp"
 
@@ -24,9 +26,13 @@ namespace fs = std::filesystem;
 
 class TempDir {
  public:
+  // A new folder only its owner may use, as mkdtemp makes one.
   TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "pallund-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+    std::random_device random;
+    do {
+      path_ = fs::temp_directory_path() / ("pallund-test-" + std::to_string(random()));
+    } while (!fs::create_directory(path_));
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::replace);
   }
   ~TempDir() {
     std::error_code ignored;
@@ -77,10 +83,10 @@ class LauncherTest : public ::testing::Test {
   LauncherTest() {
     home_ = root_.path() / "home";
     fs::create_directories(home_);
-    ::setenv("HOME", home_.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (root_.path() / "data").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (root_.path() / "cache").c_str(), 1);
-    ::setenv("PROGRAMDATA", (root_.path() / "programdata").c_str(), 1);
+    system::set_env("HOME", home_.string());
+    system::set_env("XDG_DATA_HOME", (root_.path() / "data").string());
+    system::set_env("XDG_CACHE_HOME", (root_.path() / "cache").string());
+    system::set_env("PROGRAMDATA", (root_.path() / "programdata").string());
     app_ = std::make_shared<shell::HeadlessApp>(config::kIdentifier);
     use_transfer_settings({});
   }
