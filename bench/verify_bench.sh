@@ -5,6 +5,7 @@
 # <= 0.5 x sha256sum on the tiny files, <= 64 MiB above idle.
 # Usage: bench/verify_bench.sh [--sets "512:2000 2048:5000 0:20000"]   (MIB:FILES; MIB 0 = tiny)
 # A quick run: BENCH_RUNS=5 bench/verify_bench.sh --sets "64:200 0:2000"
+# BENCH_BEFORE=path/to/an/older/launcher-invoke adds its figures as a column, alternating too.
 source "$(dirname "$0")/lib.sh"
 sets="512:2000 2048:5000 0:20000"
 while [ $# -gt 0 ]; do
@@ -29,9 +30,10 @@ for set in $sets; do
   "$invoke" verify_install_checksums "$args" >/dev/null
   bench_openssl_8 "$dir"
   bench_sha256sum "$dir"
-  ours=() ssl=() sums=()
+  ours=() ssl=() sums=() before=()
   for _ in $(seq "$bench_runs"); do
     bench_time ours "$invoke" verify_install_checksums "$args"
+    [ -z "${BENCH_BEFORE:-}" ] || bench_time before "$BENCH_BEFORE" verify_install_checksums "$args"
     bench_time ssl bench_openssl_8 "$dir"
     bench_time sums bench_sha256sum "$dir"
   done
@@ -41,6 +43,12 @@ for set in $sets; do
   printf '%-14s %9.3f %9.3f %9.3f %8s %8s %10d\n' "$label" "$o" "$s" "$c" "$(bench_ratio "$o" "$s")" \
     "$(bench_ratio "$o" "$c")" $(((rss - idle) / 1024))
   echo "  runs ours: ${ours[*]} | openssl: ${ssl[*]} | sha256sum: ${sums[*]}"
+  if [ -n "${BENCH_BEFORE:-}" ]; then
+    b=$(bench_median "${before[@]}")
+    printf '  before: %.3f s (/openssl %s, /sha256 %s), peak RSS +%d MiB; runs: %s\n' "$b" \
+      "$(bench_ratio "$b" "$s")" "$(bench_ratio "$b" "$c")" \
+      $((($(bench_rss "$BENCH_BEFORE" verify_install_checksums "$args") - idle) / 1024)) "${before[*]}"
+  fi
   rm -rf "$dir" "$dir".*
 done
 echo "goals: /openssl <= 1.0 on every set, /sha256 <= 0.5 on tiny files, RSS+ <= 64 MiB (idle $((idle / 1024)) MiB)"
