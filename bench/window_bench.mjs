@@ -14,7 +14,7 @@
 import {spawn} from 'node:child_process';
 import {mkdirSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
 import {tmpdir, loadavg, cpus} from 'node:os';
-import {dirname, join} from 'node:path';
+import {dirname, join, resolve} from 'node:path';
 import {createInterface} from 'node:readline';
 import {fileURLToPath} from 'node:url';
 import {parseArgs} from 'node:util';
@@ -39,6 +39,9 @@ if (!opt.launcher || !opt.invoke) {
   console.error('--launcher and --invoke are required');
   process.exit(2);
 }
+// The driver starts the launcher from a folder of its own.
+opt.launcher = resolve(opt.launcher);
+opt.invoke = resolve(opt.invoke);
 
 const root = mkdtempSync(join(process.env.BENCH_DIR ?? tmpdir(), 'pallund-window-bench-'));
 mkdirSync(join(root, 'bin'));
@@ -115,9 +118,13 @@ async function timedClick(page, buttonText, done) {
     });
     observer.observe(document.body, {subtree: true, childList: true, characterData: true, attributes: true});
     button.click();`, [buttonText]);
-  return waitFor(`the ${buttonText} flow to end`,
-    () => page.execute('return window.__bench && window.__bench.end !== null ? window.__bench.end - window.__bench.start : null;'),
-    600000);
+  return waitFor(`the ${buttonText} flow to end`, async () => {
+    const [elapsed, shown] = await page.execute(`const area = document.querySelector('.v-col-2[data-state]');
+      return [window.__bench && window.__bench.end !== null ? window.__bench.end - window.__bench.start : null,
+              area ? area.dataset.state + ': ' + area.textContent.trim() : null];`);
+    trace(`  ${shown}`);
+    return elapsed;
+  }, 600000);
 }
 
 async function windowRound(ready, xvfb) {
@@ -129,11 +136,15 @@ async function windowRound(ready, xvfb) {
   const driverProcess = startDriver(port, env);
   const page = new PageDriver(`http://127.0.0.1:${port}`);
   try {
+    trace('window: driver');
     await waitFor('WebKitWebDriver', async () => (await fetch(`${page.base}/status`)).ok);
+    trace('window: session');
     const binary = writeLauncherWrapper(home, opt.launcher, join(home, 'exit-code'));
     await page.start({'webkitgtk:browserOptions': {binary, args: []}});
     await page.timeouts({script: 20000, implicit: 0});
+    trace('window: home view');
     await page.waitHomeState('download', 60000);
+    trace('window: install');
     const install = await timedClick(page, 'Kliens letöltése', `return area().dataset.state === 'start';`);
     const verify = await timedClick(page, 'Játék indítása',
       `return area().textContent.includes('Kliens indítása...');`);
@@ -145,6 +156,8 @@ async function windowRound(ready, xvfb) {
     await waitForProcessesUsing(home).catch(() => {});
   }
 }
+
+const trace = (what) => { if (process.env.BENCH_TRACE) console.error(what); };
 
 const median = (list) => {
   const s = [...list].sort((a, b) => a - b);
