@@ -50,7 +50,7 @@ std::string Sha256::finish_hex() {
   check(EVP_DigestFinal_ex(context_->md, digest, &length) == 1, "SHA-256 final");
   static constexpr char kHex[] = "0123456789abcdef";
   std::string hex(std::size_t{length} * 2, '\0');
-  for (unsigned int i = 0; i < length; ++i) {
+  for (std::size_t i = 0; i < length; ++i) {
     hex[2 * i] = kHex[digest[i] >> 4];
     hex[2 * i + 1] = kHex[digest[i] & 0x0F];
   }
