@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, it } from 'node:test';
-import { launchBrowser, openPage, resetFaults, screenshot, serviceUrl, setFaults, shellCalls } from './support/page.mjs';
+import { launchBrowser, openPage, resetFaults, serviceUrl, setFaults, shellCalls } from './support/page.mjs';
+import { docScreenshot } from './support/views.mjs';
 
 let browser;
 before(async () => {
@@ -27,7 +28,7 @@ describe('frame screens', () => {
     const { page, context } = await openPage(browser);
     await page.locator('.page-wrapper .progress:has(.progress-bar-indeterminate)').waitFor();
     assert.equal(await page.locator('.page-wrapper img[alt="Pallund"]').getAttribute('height'), '60');
-    await screenshot(page, 'frame-loading');
+    await docScreenshot(page, 'frame-loading');
     await context.close();
   });
 
@@ -36,7 +37,7 @@ describe('frame screens', () => {
     const { page, context } = await openPage(browser);
     await page.getByText('Nem sikerült csatlakozni a Pallund szervereihez.').waitFor();
     assert.match(await page.locator('p.text-secondary').innerText(), /Hibakód: ERR_BAD_RESPONSE/);
-    await screenshot(page, 'frame-error');
+    await docScreenshot(page, 'frame-error');
     await resetFaults();
     await page.getByRole('button', { name: 'Újrapróbálkozás' }).click();
     await homeShown(page);
@@ -60,7 +61,7 @@ describe('frame screens', () => {
       },
     });
     await page.getByText('Új verzió érhető el.').waitFor();
-    await screenshot(page, 'frame-update');
+    await docScreenshot(page, 'frame-update');
     // The sidebar leads nowhere while the update is due.
     await page.locator('aside a[href="/settings"]').click();
     assert.equal(new URL(page.url()).pathname, '/');
@@ -72,7 +73,7 @@ describe('frame screens', () => {
     assert.equal(call.args.rid, 7);
     assert.ok(console.some((line) => line.text === 'found update v1.3.0'));
     assert.ok(console.some((line) => line.text === 'downloaded 999 from 1000'));
-    await screenshot(page, 'frame-update-progress');
+    await docScreenshot(page, 'frame-update-progress');
     await context.close();
   });
 
@@ -81,7 +82,7 @@ describe('frame screens', () => {
       shell: { answers: { 'plugin:updater|check': { reject: 'error sending request' } } },
     });
     await page.getByText('Nem sikerült ellenőrizni a launcher frissítéseit.').waitFor();
-    await screenshot(page, 'frame-update-check-failed');
+    await docScreenshot(page, 'frame-update-check-failed');
     await page.evaluate(() => window.__shellDouble.answer('plugin:updater|check', { reply: null }));
     await page.getByRole('button', { name: 'Újrapróbálkozás' }).click();
     await homeShown(page);
@@ -98,7 +99,7 @@ describe('frame screens', () => {
     await page.mouse.click(20, 20);
     await page.waitForTimeout(400);
     assert.equal(await dialog.isVisible(), true);
-    await screenshot(page, 'frame-terms');
+    await docScreenshot(page, 'frame-terms');
     await page.locator('#tosModal .form-check-input').check();
     await accept.click();
     await dialog.waitFor({ state: 'hidden' });
@@ -115,11 +116,13 @@ describe('frame behaviour', () => {
     });
     await page.locator('.page-wrapper h2', { hasText: 'Beállítások' }).waitFor();
     assert.match(await page.locator('aside li.active').innerText(), /Beállítások/);
+    const activeColour = (part) => page.locator(`aside li.active ${part}`).evaluate((el) => getComputedStyle(el).color);
+    assert.deepEqual([await activeColour('.nav-link-icon'), await activeColour('.nav-link-title')], ['rgb(65, 122, 211)', 'rgb(65, 122, 211)']);
     await page.locator('aside .news-badge').waitFor();
     const [unread] = await shellCalls(page, 'has_unread_news');
     const latest = await (await fetch(serviceUrl + '/api/lastnews')).json();
     assert.deepEqual(unread.args, { latestNewsId: latest });
-    await screenshot(page, 'frame-view');
+    await docScreenshot(page, 'frame-view');
     await page.locator('aside a[href="/chart"]').click();
     await page.locator('.page-wrapper h2', { hasText: 'Statisztika' }).waitFor();
     await page.getByRole('button', { name: 'Jogi dokumentumok' }).click();

@@ -43,6 +43,11 @@ describe('statistics view', () => {
     assert.equal(await page.locator('.chart-range-button.active').innerText(), '24 óra');
     assert.equal(await page.locator('[role="group"]').getAttribute('aria-label'), 'Grafikon időtartam váltó');
     for (const label of await xLabels(page)) assert.match(label, /^\d\d:\d\d$/);
+    // The game server and the selected range wear the theme's primary colour.
+    const lines = page.locator('.apexcharts-series path.apexcharts-area[fill="none"]');
+    assert.deepEqual(await lines.evaluateAll((paths) => paths.map((p) => p.getAttribute('stroke'))), ['#417ad3', '#f59e0b']);
+    const active = page.locator('.chart-range-button.active');
+    assert.equal(await active.evaluate((el) => getComputedStyle(el).backgroundColor), 'rgb(65, 122, 211)');
     const box = await page.locator('.apexcharts-canvas').boundingBox();
     await page.mouse.move(box.x + box.width * 0.6, box.y + box.height * 0.6);
     const tooltip = page.locator('.chart-tooltip');

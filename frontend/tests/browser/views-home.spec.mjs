@@ -31,7 +31,7 @@ describe('home view', () => {
     await page.locator('.badge b').waitFor();
     assert.match(await page.locator('.badge.bg-blue-lt').innerText(), /^\s*\d+ online játékos\s*$/);
     await bottomState(page, 'download');
-    assert.equal(await bottom(page).locator('button').innerText(), 'Kliens letöltése');
+    assert.equal(await bottom(page).locator('button').innerText(), ' Kliens letöltése ');
     const background = await page.locator('.v-grid').evaluate((el) => getComputedStyle(el).backgroundImage);
     assert.match(background, /linear-gradient.*linear-gradient.*\/img\/event\.svg/);
     const [installed] = await waitForCalls(page, 'is_client_installed');
@@ -45,6 +45,15 @@ describe('home view', () => {
       ['https://discord.gg/pallund', 'https://forum.pallund.hu', 'https://pallund.hu'],
     );
     await docScreenshot(page, 'view-home');
+    await context.close();
+  });
+
+  it('shows the player badge in white on its light blue, as its classes ask', async () => {
+    const { page, context } = await openHome();
+    const badge = page.locator('.badge.bg-blue-lt.text-white');
+    await badge.locator('b').waitFor();
+    const look = await badge.evaluate((el) => [getComputedStyle(el).color, getComputedStyle(el).backgroundColor]);
+    assert.deepEqual(look, ['rgb(255, 255, 255)', 'rgba(65, 122, 211, 0.3)']);
     await context.close();
   });
 

@@ -49,6 +49,21 @@ describe('news view', () => {
     await context.close();
   });
 
+  it('brings the top of the list into view when another page comes', async () => {
+    const { page, context } = await openNews();
+    const firstCardTop = () => cards(page).first().evaluate((el) => el.getBoundingClientRect().top);
+    await page.evaluate(() => window.scrollTo(0, document.scrollingElement.scrollHeight));
+    assert.ok((await firstCardTop()) < 0, 'the list starts above the window before paging');
+    await page.locator('ul.pagination a', { hasText: '2' }).click();
+    await page.locator('.news-card .fw-bold', { hasText: 'Gyémánt tagság érkezik' }).waitFor();
+    await page
+      .waitForFunction(() => document.querySelector('.news-card').getBoundingClientRect().top >= 0, null, { timeout: 3000 })
+      .catch(() => {});
+    const top = await firstCardTop();
+    assert.ok(top >= 0 && top < 720, `first card at ${top}px`);
+    await context.close();
+  });
+
   it('keeps the hostile item harmless and sends only web and mail links out', async () => {
     const { page, context } = await openNews();
     const hostile = page.locator('.news-card[data-news-id="10"]');

@@ -78,10 +78,15 @@ describe('page frame', () => {
     await settle();
     expect(area().find('#uninstallModal').exists()).toBe(false);
     await store.dispatch('showUninstallDialog');
-    expect(area().find('#uninstallModal').exists()).toBe(true);
+    expect(area().get('#uninstallModal').classes()).toContain('show');
+    expect(document.querySelectorAll('.modal-backdrop')).toHaveLength(1);
     expect(area().find('#tosModal').exists()).toBe(true);
+    // Closed by the store while it is open: its backdrop and the body's lock go with it.
     await store.dispatch('dismissUninstallDialog');
     expect(area().find('#uninstallModal').exists()).toBe(false);
+    expect(document.querySelectorAll('.modal-backdrop')).toHaveLength(0);
+    expect(document.body.classList.contains('modal-open')).toBe(false);
+    expect(document.body.style.overflow).toBe('');
   });
 });
 

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it } from 'vitest';
 import { appVersion, invoke, message, openFolder, platform, updater } from '../../src/shell/index.js';
+import * as commands from '../../src/shell/commands.js';
 import { installShellDouble } from '../support/shell-double.js';
 
 afterEach(() => {
@@ -30,6 +31,44 @@ describe('shell module', () => {
   it('gives the platform facts of the host', () => {
     installShellDouble({ platform: { os: 'linux', separator: '/', defaultInstallPath: '/root/Pallund' } });
     expect(platform()).toEqual({ os: 'linux', separator: '/', defaultInstallPath: '/root/Pallund' });
+  });
+});
+
+// The host decodes arguments by key, so a misspelt key is a call it rejects.
+describe('host commands', () => {
+  it.each([
+    ['has_flag', commands.hasFlag, ['accepted_tos'], { name: 'accepted_tos' }],
+    ['set_flag', commands.setFlag, ['accepted_tos'], { name: 'accepted_tos' }],
+    ['has_unread_news', commands.hasUnreadNews, [12], { latestNewsId: 12 }],
+    ['set_last_seen_news_id', commands.setLastSeenNewsId, [7], { newsId: 7 }],
+    ['can_write_dir', commands.canWriteDir, ['/d/Pallund'], { path: '/d/Pallund' }],
+    ['open_install_dir', commands.openInstallDir, ['/d/Pallund'], { folderName: '/d/Pallund' }],
+    ['load_install_path', commands.loadInstallPath, [], {}],
+    ['save_install_path', commands.saveInstallPath, ['/d/Pallund'], { installPath: '/d/Pallund' }],
+    ['is_client_installed', commands.isClientInstalled, ['/d/Pallund'], { clientDir: '/d/Pallund' }],
+    [
+      'check_client_update',
+      commands.checkClientUpdate,
+      ['https://m/latest.json', '/d/Pallund'],
+      { manifestUrl: 'https://m/latest.json', clientDir: '/d/Pallund' },
+    ],
+    [
+      'download_client',
+      commands.downloadClient,
+      ['https://m/latest.json', '/d/Pallund', 'client:progress'],
+      { manifestUrl: 'https://m/latest.json', targetDir: '/d/Pallund', eventName: 'client:progress' },
+    ],
+    [
+      'verify_install_checksums',
+      commands.verifyInstallChecksums,
+      ['https://m/checksum.json', '/d/Pallund', 'client:checksum_progress'],
+      { checksumJsonUrl: 'https://m/checksum.json', installPath: '/d/Pallund', eventName: 'client:checksum_progress' },
+    ],
+    ['uninstall_client', commands.uninstallClient, [false], { deleteUserData: false }],
+  ])('sends %s with its argument keys', async (name, command, args, expected) => {
+    installShellDouble({ answers: { download_client: { reply: '1.0.0' }, verify_install_checksums: { reply: { all_ok: true, results: [] } } } });
+    await command(...args);
+    expect(window.__shellDouble.calls).toEqual([{ name, args: expected }]);
   });
 });
 

@@ -1,6 +1,10 @@
 // The home view's two long flows: installing or updating the client, and verifying and starting it.
+// A flow hands each new progress record to show() and resolves with how it ended:
+// { record } replaces the record (false takes the bar away), { checkClient: true } asks the view
+// to check the client again; a key that is missing leaves that part as it is.
 import { checksumListUrl, clientManifestUrl } from '../../config.js';
-import { invoke, listen } from '../../shell/index.js';
+import { listen } from '../../shell/index.js';
+import { checkClientUpdate, downloadClient, verifyInstallChecksums } from '../../shell/commands.js';
 import { DOWNLOAD_START_TEXT, UPDATE_START_TEXT, downloadEventEffect } from '../logic/downloadProgress.js';
 import { UPDATE_CHECK_FAILED_TEXT, VERIFY_START_TEXT, verifyEventEffect } from '../logic/verifyProgress.js';
 
@@ -22,77 +26,94 @@ function subscription() {
   };
 }
 
-export async function runDownloadFlow(view, isUpdate) {
-  view.download = { percent: 0, text: isUpdate ? UPDATE_START_TEXT : DOWNLOAD_START_TEXT };
-  const sub = subscription();
-  let ended = false;
-  const end = () => {
-    ended = true;
-    view.download = false;
-    sub.stop();
-    view.checkClient();
-  };
-  try {
-    sub.set(
-      await listen(DOWNLOAD_EVENT, ({ payload }) => {
-        if (ended) return;
-        const effect = downloadEventEffect(payload, isUpdate);
-        if (effect.kind === 'progress') view.download = effect.record;
-        else if (effect.kind === 'finished') end();
-        else if (effect.kind === 'failed') {
-          console.error(effect.message);
-          end();
-        }
-      }),
-    );
-  } catch (error) {
-    console.error(error);
-    end();
-    return;
-  }
-  try {
-    await invoke('download_client', { manifestUrl: clientManifestUrl, targetDir: view.installPath, eventName: DOWNLOAD_EVENT });
-  } catch (error) {
-    // The "error" event has normally said it already; a rejection without one must not strand the bar.
-    if (!ended) console.error(error);
-  }
-  if (!ended) end();
+// Every end of a download, good or bad, takes the bar away and lets the client check decide.
+export function runDownloadFlow(installPath, isUpdate, show) {
+  return new Promise((resolve) => {
+    show({ percent: 0, text: isUpdate ? UPDATE_START_TEXT : DOWNLOAD_START_TEXT });
+    const sub = subscription();
+    let ended = false;
+    const end = () => {
+      ended = true;
+      sub.stop();
+      resolve({ record: false, checkClient: true });
+    };
+    const onEvent = ({ payload }) => {
+      if (ended) return;
+      const effect = downloadEventEffect(payload, isUpdate);
+      if (effect.kind === 'progress') show(effect.record);
+      else if (effect.kind === 'finished') end();
+      else if (effect.kind === 'failed') {
+        console.error(effect.message);
+        end();
+      }
+    };
+    (async () => {
+      try {
+        sub.set(await listen(DOWNLOAD_EVENT, onEvent));
+      } catch (error) {
+        console.error(error);
+        end();
+        return;
+      }
+      try {
+        await downloadClient(clientManifestUrl, installPath, DOWNLOAD_EVENT);
+      } catch (error) {
+        // The "error" event has normally said it already; a rejection without one must not strand the bar.
+        if (!ended) console.error(error);
+      }
+      if (!ended) end();
+    })();
+  });
 }
 
-export async function runVerifyFlow(view) {
-  view.checksumCheck = { text: VERIFY_START_TEXT, percent: 0 };
-  let finished = false;
-  const sub = subscription();
-
-  const followUpUpdateCheck = async () => {
-    try {
-      const reply = await invoke('check_client_update', { manifestUrl: clientManifestUrl, clientDir: view.installPath });
-      if (reply && reply.has_update) view.checkClient();
-      else view.checksumCheck = false;
-    } catch (error) {
-      console.error(error);
-      view.checksumCheck = { text: UPDATE_CHECK_FAILED_TEXT, percent: 100 };
-    }
-    sub.stop();
-  };
-
-  const onEvent = ({ payload }) => {
-    const effect = verifyEventEffect(payload, view.checksumCheck);
-    if (effect.kind === 'ignore') return;
-    view.checksumCheck = effect.record;
-    if (effect.kind === 'progress') return;
-    finished = true;
-    if (effect.kind === 'outdated') followUpUpdateCheck();
-    else sub.stop();
-  };
-
+// After a failed verification the host has marked the installation outdated; only a due update
+// sends the view back to its client check.
+async function updateCheckAfterMismatch(installPath) {
   try {
-    sub.set(await listen(VERIFY_EVENT, onEvent));
-    await invoke('verify_install_checksums', { checksumJsonUrl: checksumListUrl, installPath: view.installPath, eventName: VERIFY_EVENT });
-    if (!finished) sub.stop();
+    const reply = await checkClientUpdate(clientManifestUrl, installPath);
+    return reply && reply.has_update ? { checkClient: true } : { record: false };
   } catch (error) {
     console.error(error);
-    view.checksumCheck = false;
-    sub.stop();
+    return { record: { text: UPDATE_CHECK_FAILED_TEXT, percent: 100 } };
   }
+}
+
+export function runVerifyFlow(installPath, show) {
+  return new Promise((resolve) => {
+    let current = { text: VERIFY_START_TEXT, percent: 0 };
+    show(current);
+    let finished = false;
+    let followUp = false;
+    const sub = subscription();
+
+    const onEvent = ({ payload }) => {
+      const effect = verifyEventEffect(payload, current);
+      if (effect.kind === 'ignore') return;
+      current = effect.record;
+      show(current);
+      if (effect.kind === 'progress') return;
+      finished = true;
+      if (effect.kind === 'outdated') {
+        followUp = true;
+        updateCheckAfterMismatch(installPath).then((outcome) => {
+          sub.stop();
+          resolve(outcome);
+        });
+      } else sub.stop();
+    };
+
+    (async () => {
+      try {
+        sub.set(await listen(VERIFY_EVENT, onEvent));
+        await verifyInstallChecksums(checksumListUrl, installPath, VERIFY_EVENT);
+        if (!finished) sub.stop();
+        if (!followUp) resolve({});
+      } catch (error) {
+        console.error(error);
+        sub.stop();
+        // A running follow-up check has the last word.
+        if (!followUp) resolve({ record: false });
+      }
+    })();
+  });
 }

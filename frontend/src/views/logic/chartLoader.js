@@ -29,9 +29,6 @@ export async function fetchMetrics(fetchers) {
 export function createChartLoader(fetchers, view) {
   let latest = 0;
   return {
-    get currentId() {
-      return latest;
-    },
     async load(range) {
       latest += 1;
       const id = latest;

@@ -1,6 +1,12 @@
 // ApexCharts options of the statistics chart, with its own tooltip markup.
+import { themeColor } from '../../ui/theme.js';
 
-export const SERIES_COLORS = ['#417ad3', '#f59e0b'];
+const CONNECT_SERVER_COLOR = '#f59e0b';
+
+// The game server is drawn in the theme's primary colour.
+export function seriesColors() {
+  return [themeColor('primary'), CONNECT_SERVER_COLOR];
+}
 
 function escapeHtml(value) {
   return String(value).replace(/[&<>"']/g, (c) => `&#${c.charCodeAt(0)};`);
@@ -8,11 +14,11 @@ function escapeHtml(value) {
 
 // The library hands the tooltip only positions, so it keeps the load's labels itself.
 // A gap (null) shows as 0.
-export function chartTooltip(labels) {
-  return ({ series, dataPointIndex }) => tooltipMarkup(labels[dataPointIndex] ?? '', series, dataPointIndex);
+export function chartTooltip(labels, colors = []) {
+  return ({ series, dataPointIndex }) => tooltipMarkup(labels[dataPointIndex] ?? '', series, dataPointIndex, colors);
 }
 
-function tooltipMarkup(label, series, dataPointIndex) {
+function tooltipMarkup(label, series, dataPointIndex, colors) {
   const names = ['Játékszerver:', 'Connect szerver:'];
   const rows = names
     .map((name, i) => {
@@ -20,7 +26,7 @@ function tooltipMarkup(label, series, dataPointIndex) {
       const shown = value === null || value === undefined ? 0 : value;
       return (
         '<div class="chart-tooltip-row">' +
-        `<span class="chart-tooltip-marker" style="background-color: ${SERIES_COLORS[i]}"></span>` +
+        `<span class="chart-tooltip-marker" style="background-color: ${colors[i] ?? ''}"></span>` +
         `<span class="chart-tooltip-name">${name}</span>` +
         `<strong class="chart-tooltip-value">${escapeHtml(shown)} játékos</strong>` +
         '</div>'
@@ -36,6 +42,7 @@ function tooltipMarkup(label, series, dataPointIndex) {
 }
 
 export function baseChartOptions() {
+  const colors = seriesColors();
   return {
     chart: {
       type: 'area',
@@ -45,7 +52,7 @@ export function baseChartOptions() {
       animations: { enabled: true },
     },
     theme: { mode: 'dark' },
-    colors: SERIES_COLORS,
+    colors,
     dataLabels: { enabled: false },
     stroke: { curve: 'smooth', width: 2 },
     fill: {
@@ -61,7 +68,7 @@ export function baseChartOptions() {
       markers: { size: 6, strokeWidth: 0, shape: 'circle', offsetX: -3 },
       itemMargin: { horizontal: 12, vertical: 2 },
     },
-    tooltip: { shared: true, intersect: false, theme: 'dark', custom: chartTooltip([]) },
+    tooltip: { shared: true, intersect: false, theme: 'dark', custom: chartTooltip([], colors) },
     grid: { show: true, borderColor: 'rgba(100, 100, 100, 0.2)', strokeDashArray: 4 },
     xaxis: {
       categories: [],
@@ -84,7 +91,7 @@ export function baseChartOptions() {
 export function optionsWithAxis(options, categories, tickAmount) {
   return {
     ...options,
-    tooltip: { ...options.tooltip, custom: chartTooltip(categories) },
+    tooltip: { ...options.tooltip, custom: chartTooltip(categories, options.colors) },
     xaxis: { ...options.xaxis, categories, tickAmount },
   };
 }

@@ -6,8 +6,8 @@ import { screenshot } from './page.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const docsShots = path.resolve(here, '../../../../docs/screenshots');
 
-// The one picture per view that the documentation shows; the tracked copy is only rewritten
-// when PALLUND_DOC_SCREENSHOTS is set, so a test run leaves the tree clean.
+// The pictures of views and frame screens that the documentation shows; the tracked copies are
+// only rewritten when PALLUND_DOC_SCREENSHOTS is set, so a test run leaves the tree clean.
 export async function docScreenshot(page, name) {
   await screenshot(page, name);
   if (!process.env.PALLUND_DOC_SCREENSHOTS) return;
