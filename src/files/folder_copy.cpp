@@ -1,11 +1,10 @@
 #include "files/folder_copy.hpp"
 
-#include <cerrno>
-#include <system_error>
-
 #include "files/folders.hpp"
+#include "platform/entries.hpp"
 #include "platform/file_tree.hpp"
 #include "platform/os_error.hpp"
+#include "platform/path_encoding.hpp"
 
 namespace pallund::files {
 namespace {
@@ -20,11 +19,10 @@ Status check_destination(const fs::path& source, const fs::path& target, bool to
   auto kind = platform::entry_kind(target);
   if (!kind) return {};
   if (!top && *kind == EntryKind::Link) {
-    return fail(io_error_text({ELOOP, std::system_category()}));
+    return fail(io_error_text(platform::os_error(platform::OsCondition::LinkInTheWay)));
   }
-  std::error_code error;
-  if (fs::equivalent(source, target, error)) {
-    return fail(io_error_text({EINVAL, std::system_category()}));
+  if (platform::same_entry(source, target)) {
+    return fail(io_error_text(platform::os_error(platform::OsCondition::InvalidArgument)));
   }
   return {};
 }
@@ -36,8 +34,9 @@ Status copy_tree(const fs::path& source, const fs::path& target, bool top) {
   auto entries = platform::list_folder(source);
   if (!entries) return fail(io_error_text(entries.error()));
   for (const auto& entry : *entries) {
-    const fs::path from = source / entry.name;
-    const fs::path to = target / entry.name;
+    const fs::path name = platform::path_from_utf8(entry.name);
+    const fs::path from = source / name;
+    const fs::path to = target / name;
     if (entry.kind == EntryKind::Link) continue;
     if (entry.kind == EntryKind::Folder) {
       if (auto copied = copy_tree(from, to, false); !copied) return copied;

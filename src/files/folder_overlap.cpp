@@ -2,10 +2,14 @@
 
 #include <system_error>
 
+#include "platform/entries.hpp"
+#include "platform/path_encoding.hpp"
+
 namespace pallund::files {
 namespace {
 
 namespace fs = std::filesystem;
+using platform::same_entry;
 
 // The path with its existing part resolved through every link.
 fs::path resolved(const fs::path& path) {
@@ -13,11 +17,6 @@ fs::path resolved(const fs::path& path) {
   fs::path real = fs::weakly_canonical(path, error);
   if (!error) return real;
   return fs::absolute(path, error).lexically_normal();
-}
-
-bool same_entry(const fs::path& a, const fs::path& b) {
-  std::error_code error;
-  return fs::equivalent(a, b, error) && !error;
 }
 
 }  // namespace
@@ -34,7 +33,7 @@ std::optional<std::string> step_towards(const fs::path& inner, const fs::path& o
   for (fs::path at = resolved(inner);; at = at.parent_path()) {
     if (same_entry(at, outer)) {
       if (below.empty()) return std::nullopt;
-      return below.filename().string();
+      return platform::path_to_utf8(below.filename());
     }
     if (at == at.parent_path() || at.empty()) return std::nullopt;
     below = at;

@@ -1,20 +1,16 @@
 #include "files/folders.hpp"
 
+#include "platform/entries.hpp"
 #include "platform/os_error.hpp"
 
 namespace pallund::files {
 
 bool has_metadata(const std::filesystem::path& path) {
-  std::error_code error;
-  const auto status = std::filesystem::status(path, error);
-  return !error && status.type() != std::filesystem::file_type::not_found;
+  return platform::has_metadata(path);
 }
 
 Result<void, std::error_code> create_folder_tree(const std::filesystem::path& path) {
-  std::error_code error;
-  std::filesystem::create_directories(path, error);
-  if (error) return fail(error);
-  return {};
+  return platform::create_folder_tree(path);
 }
 
 Status create_folders(const std::filesystem::path& path) {

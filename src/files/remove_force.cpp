@@ -5,6 +5,7 @@
 #include "files/folders.hpp"
 #include "platform/file_tree.hpp"
 #include "platform/os_error.hpp"
+#include "platform/path_encoding.hpp"
 
 namespace pallund::files {
 namespace {
@@ -14,7 +15,8 @@ using platform::EntryKind;
 using platform::io_error_text;
 
 std::string not_removed_text(const fs::path& folder, const std::error_code& error) {
-  return "Nem sikerült törölni: " + folder.string() + " (" + io_error_text(error) + ").";
+  return "Nem sikerült törölni: " + platform::path_to_utf8(folder) + " (" + io_error_text(error) +
+         ").";
 }
 
 }  // namespace
@@ -39,7 +41,7 @@ Status remove_dir_force(const fs::path& folder) {
   auto entries = platform::list_folder(folder);
   if (!entries) return fail(io_error_text(entries.error()));
   for (const auto& entry : *entries) {
-    const fs::path path = folder / entry.name;
+    const fs::path path = folder / platform::path_from_utf8(entry.name);
     if (entry.kind == EntryKind::Folder) {
       if (auto removed = remove_dir_force(path); !removed) return removed;
     } else if (entry.kind == EntryKind::File) {

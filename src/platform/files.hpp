@@ -3,6 +3,7 @@
 // base folder (no symbolic link inside it is ever followed).
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -27,10 +28,14 @@ class OpenFile {
   OpenFile& operator=(const OpenFile&) = delete;
   ~OpenFile();
 
+  enum class SeekFrom { Start, Current, End };
+
   bool is_open() const { return native_ != nullptr; }
   Result<void, std::error_code> write_all(const char* data, std::size_t size);
   // Bytes read, 0 at the end.
   Result<std::size_t, std::error_code> read_some(char* buffer, std::size_t size);
+  // Moves the position; gives the new one, counted from the start.
+  Result<std::uint64_t, std::error_code> seek(std::int64_t offset, SeekFrom from);
   Result<void, std::error_code> close();
 
   // For the platform layer's own use.

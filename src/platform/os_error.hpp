@@ -13,4 +13,12 @@ std::string io_error_text(const std::error_code& code);
 // The system's access-denied errors (on Linux EACCES and EPERM).
 bool is_permission_denied(const std::error_code& code);
 
+// Conditions that the program finds by itself, as the system's own codes for them.
+enum class OsCondition {
+  NotFound,         // the entry is gone
+  LinkInTheWay,     // a link stands where none may be followed
+  InvalidArgument,  // such as a copy onto its own source
+};
+std::error_code os_error(OsCondition condition);
+
 }  // namespace pallund::platform

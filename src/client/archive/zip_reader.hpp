@@ -16,6 +16,8 @@ struct archive;
 
 namespace pallund::client {
 
+class ArchiveSource;
+
 struct ZipEntry {
   std::string name;
   std::optional<std::string> link_target;  // the entry records a symbolic link
@@ -41,8 +43,9 @@ class ZipReader {
   Result<bool, std::string> read_content(const std::function<bool(const char*, std::size_t)>& sink);
 
  private:
-  explicit ZipReader(archive* handle, std::uint64_t entry_count);
+  ZipReader(archive* handle, std::unique_ptr<ArchiveSource> source, std::uint64_t entry_count);
   archive* handle_ = nullptr;
+  std::unique_ptr<ArchiveSource> source_;  // outlives handle_, which reads through it
   std::uint64_t entry_count_ = 0;
   std::unique_ptr<char[]> buffer_;
 };

@@ -1,11 +1,12 @@
 #include "launcher/folders/folder_probe.hpp"
 
 #include <filesystem>
-#include <system_error>
 
 #include "files/folders.hpp"
 #include "launcher/log/error_log.hpp"
+#include "platform/entries.hpp"
 #include "platform/os_error.hpp"
+#include "platform/path_encoding.hpp"
 #include "platform/probe_file.hpp"
 
 namespace pallund::folders {
@@ -22,8 +23,9 @@ constexpr const char* kProbeName = ".__perm_test";
 
 Result<bool> can_write_dir(const shell::AppHandle& app, const std::string& path) {
   // Links followed; what kind of entry it is does not matter here.
-  if (!files::has_metadata(path)) {
-    auto created = files::create_folder_tree(path);
+  const fs::path folder = platform::path_from_utf8(path);
+  if (!files::has_metadata(folder)) {
+    auto created = files::create_folder_tree(folder);
     if (!created && is_permission_denied(created.error())) {
       log_error(app, "can_write_dir permission denied while creating path=" + path);
       return false;
@@ -34,7 +36,7 @@ Result<bool> can_write_dir(const shell::AppHandle& app, const std::string& path)
       return fail(text);
     }
   }
-  auto probe = platform::create_and_discard_new_file(fs::path(path) / kProbeName);
+  auto probe = platform::create_and_discard_new_file(folder / kProbeName);
   if (!probe && is_permission_denied(probe.error())) {
     log_error(app, "can_write_dir permission denied path=" + path);
     return false;
@@ -48,12 +50,11 @@ Result<bool> can_write_dir(const shell::AppHandle& app, const std::string& path)
 }
 
 Status open_install_dir(const shell::AppHandle& app, const std::string& folder_name) {
-  if (!files::has_metadata(folder_name)) {
+  if (!files::has_metadata(platform::path_from_utf8(folder_name))) {
     log_error(app, "open_install_dir error folder=" + folder_name + " error=FOLDER_NOT_FOUND");
     return fail("FOLDER_NOT_FOUND");
   }
-  std::error_code error;
-  if (!fs::is_directory(folder_name, error) || error) {
+  if (!platform::is_folder(platform::path_from_utf8(folder_name))) {
     log_error(app, "open_install_dir error folder=" + folder_name + " error=NOT_A_DIRECTORY");
     return fail("NOT_A_DIRECTORY");
   }

@@ -1,8 +1,6 @@
 #include "launcher/settings/install_move.hpp"
 
-#include <cerrno>
 #include <filesystem>
-#include <system_error>
 
 #include "common/text.hpp"
 #include "files/folder_copy.hpp"
@@ -10,6 +8,7 @@
 #include "files/folders.hpp"
 #include "platform/file_tree.hpp"
 #include "platform/os_error.hpp"
+#include "platform/path_encoding.hpp"
 
 namespace pallund::settings {
 namespace {
@@ -44,7 +43,7 @@ Status clear_folder(const fs::path& folder) {
   auto entries = platform::list_folder(folder);
   if (!entries) return fail(io_error_text(entries.error()));
   for (const auto& entry : *entries) {
-    const fs::path path = folder / entry.name;
+    const fs::path path = folder / platform::path_from_utf8(entry.name);
     auto removed =
         entry.kind == EntryKind::Folder ? platform::remove_tree(path) : platform::remove_name(path);
     if (!removed) return fail(io_error_text(removed.error()));
@@ -55,8 +54,8 @@ Status clear_folder(const fs::path& folder) {
 }  // namespace
 
 Status move_install_dir(const std::string& old_path, const std::string& new_path) {
-  const fs::path old_dir(old_path);
-  const fs::path new_dir(new_path);
+  const fs::path old_dir = platform::path_from_utf8(old_path);
+  const fs::path new_dir = platform::path_from_utf8(new_path);
   if (!has_metadata(old_dir)) return create_folders(new_dir);
   if (auto refused = refuse_overlap(old_dir, new_dir); !refused) return refused;
   if (auto created = create_folders(new_dir); !created) return created;
@@ -64,7 +63,9 @@ Status move_install_dir(const std::string& old_path, const std::string& new_path
   if (has_metadata(old_dir)) {
     if (auto cleared = clear_folder(old_dir); !cleared) return cleared;
   }
-  if (!platform::entry_kind(old_dir)) return fail(io_error_text({ENOENT, std::system_category()}));
+  if (!platform::entry_kind(old_dir)) {
+    return fail(io_error_text(platform::os_error(platform::OsCondition::NotFound)));
+  }
   if (auto removed = platform::remove_tree(old_dir); !removed) {
     return fail(io_error_text(removed.error()));
   }

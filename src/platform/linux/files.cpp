@@ -89,6 +89,16 @@ Result<std::size_t, std::error_code> OpenFile::read_some(char* buffer, std::size
   }
 }
 
+Result<std::uint64_t, std::error_code> OpenFile::seek(std::int64_t offset, SeekFrom from) {
+  if (!native_) return fail(std::make_error_code(std::errc::bad_file_descriptor));
+  const int whence = from == SeekFrom::Start ? SEEK_SET
+                     : from == SeekFrom::End ? SEEK_END
+                                             : SEEK_CUR;
+  const off_t at = ::lseek(native_->fd, static_cast<off_t>(offset), whence);
+  if (at < 0) return fail(last_error());
+  return static_cast<std::uint64_t>(at);
+}
+
 Result<void, std::error_code> OpenFile::close() {
   if (!native_) return {};
   const int fd = native_->fd;

@@ -20,4 +20,16 @@ bool is_permission_denied(const std::error_code& code) {
   return code.value() == EACCES || code.value() == EPERM;
 }
 
+std::error_code os_error(OsCondition condition) {
+  switch (condition) {
+    case OsCondition::NotFound:
+      return {ENOENT, std::system_category()};
+    case OsCondition::LinkInTheWay:
+      return {ELOOP, std::system_category()};
+    case OsCondition::InvalidArgument:
+      break;
+  }
+  return {EINVAL, std::system_category()};
+}
+
 }  // namespace pallund::platform

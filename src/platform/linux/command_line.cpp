@@ -1,0 +1,9 @@
+#include "platform/command_line.hpp"
+
+namespace pallund::platform {
+
+std::vector<std::string> program_arguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+}  // namespace pallund::platform
