@@ -30,6 +30,14 @@ Status register_class() {
   return {};
 }
 
+// GetDpiForSystem would be newer than the oldest Windows 10 the launcher runs on.
+int system_dpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSX) : 96;
+  if (screen) ReleaseDC(nullptr, screen);
+  return dpi > 0 ? dpi : 96;
+}
+
 }  // namespace
 
 DWORD window_style(const shell::WindowConfig& config) {
@@ -99,9 +107,13 @@ Result<std::unique_ptr<MainWindow>> MainWindow::create(const shell::WindowConfig
   const DWORD style = window_style(config);
   RECT work{0, 0, config.width, config.height};
   SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
-  RECT frame = centred_frame(config.width, config.height, style, work);
-  if (!config.centered)
+  // The program is DPI-aware: logical pixels are scaled to the screen's, as the page is.
+  const int dpi = system_dpi();
+  RECT frame =
+      centred_frame(MulDiv(config.width, dpi, 96), MulDiv(config.height, dpi, 96), style, work);
+  if (!config.centered) {
     frame = {CW_USEDEFAULT, CW_USEDEFAULT, frame.right - frame.left, frame.bottom - frame.top};
+  }
   const std::wstring title = wide(config.title);
   made->window_ = CreateWindowExW(0, kClassName, title.c_str(), style, frame.left, frame.top,
                                   frame.right - frame.left, frame.bottom - frame.top, nullptr,
@@ -150,6 +162,14 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam,
           self->events_.resized(self->client_area());
         }
         return 0;
+      case WM_DPICHANGED: {
+        // Moved to a screen of another scale: the size the system suggests keeps the logical size.
+        const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+        SetWindowPos(window, nullptr, suggested->left, suggested->top,
+                     suggested->right - suggested->left, suggested->bottom - suggested->top,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+        return 0;
+      }
       case WM_SETFOCUS:
         if (self->events_.focused) self->events_.focused();
         return 0;
