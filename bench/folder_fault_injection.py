@@ -1,16 +1,24 @@
 #!/usr/bin/env python3
 """Interrupts install moves and uninstalls at many points and checks that no player data is lost.
 
-Each run builds a small installation, plants one fault (an unreadable file, a read-only folder, a
-folder or file owned by root, a file in the new folder that cannot be replaced), runs the command
-through launcher-invoke as the unprivileged user nobody, and then checks, as root, that every file
-of the old installation (move) or of the kept user folders (uninstall) is still whole where it is
-meant to stay, and that the target of a link inside the installation is untouched.
+Planted faults: each run builds a small installation, plants one fault (an unreadable file, a
+read-only folder, a folder or file owned by root, a file in the new folder that cannot be replaced,
+a folder chain longer than PATH_MAX holding a screenshot), runs the command through launcher-invoke
+as the unprivileged user nobody, then the launcher's start-up (launcher-invoke --start-up), and
+checks, as root, that every file of the old installation (move) or of the kept user folders
+(uninstall) is still whole where it is meant to stay, and that the target of a link inside the
+installation is untouched.
 
-usage: bench/folder_fault_injection.py BUILD_DIR   (run as root; prints the figures)
+Kills: the command is killed with SIGKILL on entering each call, one at a time, of every system
+call that changes files (strace delivers the signal, so no hook is needed in the program); then
+the start-up runs and the check is stricter: the settings must name a complete installation
+(move), and every kept user file must be back in the install folder (uninstall).
+
+usage: bench/folder_fault_injection.py BUILD_DIR [--quick]   (run as root; prints the figures)
 """
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -38,11 +46,53 @@ def folders_of(tree):
     return sorted(found)
 
 
+# Every system call by which the launcher changes a file or folder.
+CHANGING_CALLS = ["openat", "write", "ftruncate", "fchmod", "mkdir", "rename", "unlink", "unlinkat",
+                  "rmdir"]
+DEEP_LEVELS = 40
+DEEP_NAME = "d" * 120  # 40 levels of these make a path far longer than PATH_MAX (4096)
+
+
+def make_deep_tree(root, content):
+    os.makedirs(root, exist_ok=True)
+    fd = os.open(root, os.O_RDONLY | os.O_DIRECTORY)
+    for _ in range(DEEP_LEVELS):
+        os.mkdir(DEEP_NAME, dir_fd=fd)
+        inner = os.open(DEEP_NAME, os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
+        os.close(fd)
+        fd = inner
+    out = os.open("shot.png", os.O_WRONLY | os.O_CREAT, 0o644, dir_fd=fd)
+    os.write(out, content.encode())
+    os.close(out)
+    os.close(fd)
+
+
+def read_deep_tree(root):
+    try:
+        fd = os.open(root, os.O_RDONLY | os.O_DIRECTORY)
+    except OSError:
+        return None
+    try:
+        for _ in range(DEEP_LEVELS):
+            inner = os.open(DEEP_NAME, os.O_RDONLY | os.O_DIRECTORY, dir_fd=fd)
+            os.close(fd)
+            fd = inner
+        shot = os.open("shot.png", os.O_RDONLY, dir_fd=fd)
+        data = os.read(shot, 100).decode()
+        os.close(shot)
+        return data
+    except OSError:
+        return None
+    finally:
+        os.close(fd)
+
+
 def chown_tree(root, uid):
     os.lchown(root, uid, uid)
-    for base, dirs, files in os.walk(root):
+    # Relative to each folder's descriptor: paths below may be longer than PATH_MAX.
+    for _, dirs, files, fd in os.fwalk(root):
         for name in dirs + files:
-            os.lchown(os.path.join(base, name), uid, uid)
+            os.chown(name, uid, uid, dir_fd=fd, follow_symlinks=False)
 
 
 def read(path):
@@ -83,13 +133,36 @@ class Scene:
         if cross_device:
             chown_tree(cache_base, NOBODY)
 
+    def env(self):
+        return {"HOME": self.home, "XDG_DATA_HOME": self.data, "XDG_CACHE_HOME": self.cache_base,
+                "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
+
+    def as_nobody(self, invoke_path, *arguments):
+        return ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups",
+                invoke_path] + list(arguments)
+
     def invoke(self, invoke_path, name, args):
-        env = {"HOME": self.home, "XDG_DATA_HOME": self.data, "XDG_CACHE_HOME": self.cache_base,
-               "PATH": os.environ.get("PATH", "/usr/bin:/bin")}
-        command = ["setpriv", "--reuid=%d" % NOBODY, "--regid=%d" % NOBODY, "--clear-groups",
-                   invoke_path, name, json.dumps(args)]
-        out = subprocess.run(command, env=env, capture_output=True, text=True, timeout=60)
+        command = self.as_nobody(invoke_path, name, json.dumps(args))
+        out = subprocess.run(command, env=self.env(), capture_output=True, text=True, timeout=120)
         return json.loads(out.stdout.strip().splitlines()[-1])
+
+    def start_up(self, invoke_path):
+        # A launcher-invoke without --start-up (an older build) just prints its usage.
+        subprocess.run(self.as_nobody(invoke_path, "--start-up"), env=self.env(),
+                       capture_output=True, timeout=120, check=False)
+
+    def traced(self, invoke_path, name, args, strace_options):
+        """Runs the command under strace; True when it was killed."""
+        command = ["strace", "-f", "-qq"] + strace_options + \
+            self.as_nobody(invoke_path, name, json.dumps(args))
+        out = subprocess.run(command, env=self.env(), capture_output=True, text=True, timeout=120)
+        return out.returncode in (-9, 128 + 9)
+
+    def keep_folders(self):
+        if not os.path.isdir(self.cache):
+            return []
+        return [os.path.join(self.cache, n) for n in os.listdir(self.cache)
+                if n.startswith("pallund_uninstall_keep_")]
 
     def outside_intact(self):
         return read(os.path.join(self.outside, "target.txt")) == "outside"
@@ -111,6 +184,7 @@ def move_faults():
         yield ("read-only folder", rel)
         yield ("root-owned folder", rel)
         yield ("unreadable folder", rel)
+    yield ("path longer than PATH_MAX", "screenshots/deep")
 
 
 def uninstall_faults():
@@ -122,6 +196,7 @@ def uninstall_faults():
         yield ("read-only folder", rel)
         yield ("root-owned folder", rel)
         yield ("unreadable folder", rel)
+    yield ("path longer than PATH_MAX", "screenshots/deep")
 
 
 def plant(scene, kind, rel):
@@ -145,42 +220,118 @@ def plant(scene, kind, rel):
         os.chmod(path, 0o555)
     elif kind == "unreadable folder":
         os.chmod(path, 0)
+    elif kind == "path longer than PATH_MAX":
+        make_deep_tree(path, "deep shot")
+        chown_tree(os.path.join(scene.old, "screenshots"), NOBODY)
 
 
-def check_move(scene, reply):
-    lost = []
-    for rel, content in TREE.items():
-        if read(os.path.join(scene.old, rel)) != content and \
-                read(os.path.join(scene.new, rel)) != content:
-            lost.append(rel)
-    if not scene.outside_intact():
-        lost.append("(link target)")
-    if "ok" in reply and os.path.lexists(scene.old):
-        lost.append("(old folder left after success)")
+def deep_shot_kept(places):
+    return any(read_deep_tree(os.path.join(place, "screenshots", "deep")) == "deep shot"
+               for place in places)
+
+
+# Each check answers (lost, astray): what is in no place any more, and what is not where it
+# belongs (the settings naming an incomplete installation; kept user files not back in the install
+# folder after the next start).
+
+def stored_folder(scene):
     config = os.path.join(scene.data, "com.pallund.launcher", "launcher_config.json")
-    stored = json.loads(read(config))["install_path"]
-    if stored != (scene.new if "ok" in reply else scene.old):
-        lost.append("(settings name the wrong folder)")
-    return lost
+    try:
+        return json.loads(read(config) or "")["install_path"]
+    except (ValueError, KeyError, TypeError):
+        return None
 
 
-def check_uninstall(scene, reply):
-    keeps = []
-    if os.path.isdir(scene.cache):
-        keeps = [os.path.join(scene.cache, n) for n in os.listdir(scene.cache)]
-    lost = []
-    for rel, content in TREE.items():
-        if not any(rel.startswith(p + "/") for p in PRESERVED):
-            continue
-        places = [scene.old] + keeps
-        if not any(read(os.path.join(place, rel)) == content for place in places):
-            lost.append(rel)
+def check_move(scene, reply, kind):
+    lost = [rel for rel, content in TREE.items()
+            if read(os.path.join(scene.old, rel)) != content and
+            read(os.path.join(scene.new, rel)) != content]
+    if kind == "path longer than PATH_MAX" and not deep_shot_kept([scene.old, scene.new]):
+        lost.append("screenshots/deep/.../shot.png")
     if not scene.outside_intact():
         lost.append("(link target)")
-    return lost
+    astray = []
+    stored = stored_folder(scene)
+    if stored is None:
+        astray.append("(settings unreadable)")
+    elif stored not in (scene.old, scene.new):
+        astray.append("(settings name another folder)")
+    else:
+        astray += ["(settings folder lacks) " + rel for rel, content in TREE.items()
+                   if read(os.path.join(stored, rel)) != content]
+    if "ok" in reply and (stored != scene.new or os.path.lexists(scene.old)):
+        astray.append("(success, but not moved)")
+    return lost, astray
 
 
-def run(invoke_path):
+def check_uninstall(scene, reply, kind):
+    places = [scene.old] + scene.keep_folders()
+    kept = [rel for rel in TREE if any(rel.startswith(p + "/") for p in PRESERVED)]
+    lost = [rel for rel in kept
+            if not any(read(os.path.join(place, rel)) == TREE[rel] for place in places)]
+    if kind == "path longer than PATH_MAX" and not deep_shot_kept(places):
+        lost.append("screenshots/deep/.../shot.png")
+    if not scene.outside_intact():
+        lost.append("(link target)")
+    astray = ["(not back) " + rel for rel in kept if rel not in lost and
+              read(os.path.join(scene.old, rel)) != TREE[rel]]
+    return lost, astray
+
+
+def count_calls(scene, invoke_path, command, args):
+    """For each changing call: how often the process enters it in all, and before the command
+    begins its work (the program's own start, loading libraries); strace's counter counts both."""
+    trace = os.path.join(scene.root, "trace.txt")
+    scene.traced(invoke_path, command, args, ["-o", trace, "-e", "trace=all"])
+    total = {call: 0 for call in CHANGING_CALLS}
+    before = dict(total)
+    working = False
+    with open(trace) as lines:
+        for line in lines:
+            match = re.match(r"\d+\s+(\w+)\(", line)
+            if not match:
+                continue
+            # The settings are read first, before any file is changed.
+            working = working or "launcher_config.json" in line
+            if match.group(1) in total:
+                total[match.group(1)] += 1
+                before[match.group(1)] += not working
+    os.remove(trace)
+    return total, before
+
+
+def kill_points(invoke_path, cross, command, args_of, check, quick):
+    tried = lost_cases = astray_cases = keeps_left = 0
+    probe = Scene(cross_device=cross)
+    try:
+        total, before = count_calls(probe, invoke_path, command, args_of(probe))
+    finally:
+        probe.cleanup()
+    for call in CHANGING_CALLS:
+        step = max(1, (total[call] - before[call]) // 8) if quick else 1
+        for nth in range(before[call] + 1, total[call] + 1, step):
+            scene = Scene(cross_device=cross)
+            try:
+                killed = scene.traced(invoke_path, command, args_of(scene),
+                                      ["-o", "/dev/null", "-e",
+                                       "inject=%s:signal=KILL:when=%d" % (call, nth)])
+                if not killed:
+                    continue
+                tried += 1
+                scene.start_up(invoke_path)
+                lost, astray = check(scene, {}, "kill")
+                keeps_left += len(scene.keep_folders()) > 0
+                lost_cases += bool(lost)
+                astray_cases += bool(astray)
+                if lost or astray:
+                    print("AFTER A KILL at", command, call, "#%d" % nth, "lost:", lost,
+                          "astray:", astray)
+            finally:
+                scene.cleanup()
+    return tried, astray_cases, lost_cases, keeps_left
+
+
+def run(invoke_path, quick):
     figures = []
     cases = [("move", False, move_faults, "save_install_path", check_move),
              ("uninstall keeping user data", False, uninstall_faults, "uninstall_client",
@@ -188,7 +339,7 @@ def run(invoke_path):
              ("uninstall keeping user data, cache on another volume", True, uninstall_faults,
               "uninstall_client", check_uninstall)]
     for label, cross, faults, command, check in cases:
-        tried = failed_calls = lost_cases = 0
+        tried = failed_calls = lost_cases = astray_cases = 0
         for kind, rel in faults():
             scene = Scene(cross_device=cross)
             try:
@@ -196,27 +347,54 @@ def run(invoke_path):
                 args = {"installPath": scene.new} if command == "save_install_path" \
                     else {"deleteUserData": False}
                 reply = scene.invoke(invoke_path, command, args)
-                lost = check(scene, reply)
+                # What an interrupted or failed uninstall left aside goes back at the next start.
+                scene.start_up(invoke_path)
+                lost, astray = check(scene, reply, kind)
                 if kind == "none" and "ok" not in reply:
                     print("BASELINE FAILED", label, reply)
                     lost_cases += 1
                 tried += kind != "none"
                 failed_calls += "err" in reply
-                if lost:
-                    lost_cases += 1
-                    print("LOST", label, kind, rel, reply, lost)
+                lost_cases += bool(lost)
+                astray_cases += bool(astray)
+                if lost or astray:
+                    print("FAULT", label, kind, rel, reply, "lost:", lost, "astray:", astray)
             finally:
                 scene.cleanup()
-        figures.append((label, tried, failed_calls, lost_cases))
-    print("%-55s %6s %14s %10s" % ("scenario", "points", "calls failed", "data lost"))
-    for label, tried, failed_calls, lost_cases in figures:
-        print("%-55s %6d %14d %10d" % (label, tried, failed_calls, lost_cases))
-    print("total fault points: %d, with data lost: %d" %
-          (sum(f[1] for f in figures), sum(f[3] for f in figures)))
-    return 0 if all(f[3] == 0 for f in figures) else 1
+        figures.append((label, tried, failed_calls, astray_cases, lost_cases))
+
+    kills = []
+    kill_cases = [("move, killed", False, "save_install_path",
+                   lambda scene: {"installPath": scene.new}, check_move),
+                  ("uninstall keeping user data, killed", False, "uninstall_client",
+                   lambda scene: {"deleteUserData": False}, check_uninstall),
+                  ("uninstall keeping user data, cache on another volume, killed", True,
+                   "uninstall_client", lambda scene: {"deleteUserData": False}, check_uninstall)]
+    for label, cross, command, args_of, check in kill_cases:
+        kills.append((label,) + kill_points(invoke_path, cross, command, args_of, check, quick))
+
+    # "not in place": the settings name an incomplete installation (move), or kept user files are
+    # not back in the install folder after the next start (uninstall).
+    row = "%-62s %6s %8s %12s %10s"
+    print(row % ("planted faults, then the next start", "points", "failed", "not in place",
+                 "data lost"))
+    for label, tried, failed_calls, astray_cases, lost_cases in figures:
+        print(row % (label, tried, failed_calls, astray_cases, lost_cases))
+    print(row % ("kills (SIGKILL), then the next start", "points", "keep left", "not in place",
+                 "data lost"))
+    for label, tried, astray_cases, lost_cases, keeps_left in kills:
+        print(row % (label, tried, keeps_left, astray_cases, lost_cases))
+    points = sum(f[1] for f in figures) + sum(k[1] for k in kills)
+    lost = sum(f[4] for f in figures) + sum(k[3] for k in kills)
+    astray = sum(k[2] for k in kills) + sum(f[3] for f in figures if f[0] == "move")
+    print("total fault points: %d, with data lost: %d, not in place: %d" % (points, lost, astray))
+    return 0 if lost == 0 and astray == 0 else 1
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 2 or os.geteuid() != 0:
+    arguments = sys.argv[1:]
+    quick = "--quick" in arguments
+    arguments = [a for a in arguments if a != "--quick"]
+    if len(arguments) != 1 or os.geteuid() != 0 or shutil.which("strace") is None:
         sys.exit(__doc__)
-    sys.exit(run(os.path.join(sys.argv[1], "tools", "launcher-invoke")))
+    sys.exit(run(os.path.join(arguments[0], "tools", "launcher-invoke"), quick))

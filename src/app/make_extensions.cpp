@@ -1,5 +1,6 @@
 #include "app/make_extensions.hpp"
 
+#include "app/reveal_scope.hpp"
 #include "config/app_context.hpp"
 #include "config/permissions.hpp"
 #include "extensions/app_extension.hpp"
@@ -36,7 +37,8 @@ std::vector<shell::ExtensionFactory> extension_factories() {
   return {
       make_updater,
       [](const shell::AppContext&) {
-        return std::make_unique<extensions::OpenerExtension>(config::opener_url_allowed);
+        return std::make_unique<extensions::OpenerExtension>(config::opener_url_allowed,
+                                                             may_reveal);
       },
       [](const shell::AppContext&) { return std::make_unique<extensions::DialogExtension>(); },
       [](const shell::AppContext& context) {

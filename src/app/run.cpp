@@ -4,8 +4,10 @@
 #include "app/embedded_assets.hpp"
 #include "app/make_extensions.hpp"
 #include "app/shell_context.hpp"
-#include "launcher/startup/setup_hook.hpp"
+#include "app/start_up.hpp"
+#include "extensions/package_install.hpp"
 #include "shell/builder.hpp"
+#include "shell/task_runtime.hpp"
 
 namespace pallund::app {
 
@@ -15,9 +17,10 @@ void run() {
   // from the context once the context thread has built it.
   for (auto& factory : extension_factories()) builder.plugin(std::move(factory));
   builder.setup([](const shell::AppHandle& app) {
-    startup::setup_app(app, startup::system_setup_environment());
+    start_up(app, startup::system_setup_environment());
+    shell::spawn_task([] { extensions::remove_stale_update_packages(); });
   });
-  builder.invoke_handler(dispatch_command);
+  builder.invoke_handler(command_handler(configured_transfer_settings()));
   builder.run([] { return make_shell_context(embedded_assets()); });
 }
 

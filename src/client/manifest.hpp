@@ -1,12 +1,16 @@
 #pragma once
 // The client manifest (latest.json on the client-data host).
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "common/result.hpp"
 
 namespace pallund::client {
+
+// Three short strings: a larger body is no manifest, and is never read whole into memory.
+inline constexpr std::size_t kManifestBodyLimit = 1 << 20;
 
 struct LatestManifest {
   std::string version;

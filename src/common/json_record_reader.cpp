@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "common/json_syntax.hpp"
+
 namespace pallund::json_record {
 namespace {
 
@@ -52,31 +54,6 @@ class TrackedIterator {
   Cursor* cursor_;
 };
 
-// "line L column C" of the last byte among the first `consumed` bytes (column 0 before any byte).
-std::string location(std::string_view text, size_t consumed) {
-  if (consumed > text.size()) consumed = text.size();
-  size_t line = 1;
-  size_t line_start = 0;
-  for (size_t i = 0; i + 1 < consumed; ++i) {
-    if (text[i] == '\n') ++line, line_start = i + 1;
-  }
-  return " at line " + std::to_string(line) + " column " + std::to_string(consumed - line_start);
-}
-
-// The lexer's own words for a malformed token, without the raw bytes it quotes.
-std::string syntax_problem(const std::string& what, bool lexer_error) {
-  const auto dash = what.find(" - ");
-  if (dash == std::string::npos) return "syntax error";
-  std::string detail = what.substr(dash + 3);
-  if (lexer_error) {
-    detail = detail.substr(0, detail.find("; last read: "));
-    if (detail == "invalid literal") return "expected value";
-    return detail;
-  }
-  if (what.find("while parsing value - ") != std::string::npos) return "expected value";
-  return detail;
-}
-
 enum class Mode { Fields, Map };
 
 class Handler {
@@ -97,16 +74,26 @@ class Handler {
   }
   bool binary(Parser::binary_t&) { return scalar("bytes"); }
   bool string(Parser::string_t& value) {
+    accept_value();
     if (skipping()) return true;
     if (stack_.empty()) return reject_kind("string", shape_.name);
     if (!stack_.back()) return array_element(value);
     return member_value(value);
   }
 
-  bool start_object(std::size_t) { return open(true); }
-  bool start_array(std::size_t) { return open(false); }
+  bool start_object(std::size_t) {
+    containers_.push_back(Container::Object);
+    accept(Accepted::ObjectStart);
+    return open(true);
+  }
+  bool start_array(std::size_t) {
+    containers_.push_back(Container::Array);
+    accept(Accepted::ArrayStart);
+    return open(false);
+  }
 
   bool key(Parser::string_t& name) {
+    accept(Accepted::Key);
     if (skipping()) return true;
     pending_ = Pending::Skip;
     if (mode_ == Mode::Map) {
@@ -140,20 +127,21 @@ class Handler {
     return true;
   }
 
-  bool parse_error(std::size_t position, const std::string&,
-                   const nlohmann::detail::exception& ex) {
+  // The library's own wording is not shown: the problem is named from the bytes after the last
+  // piece accepted.
+  bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) {
     if (!error_.empty()) return false;
-    const std::string what = ex.what();
-    std::string problem;
-    if (root_done_) {
-      problem = "trailing characters";
-    } else if (what.find("unexpected end of input") != std::string::npos) {
-      problem = eof_problem();
-    } else {
-      problem = syntax_problem(what, what.find("; last read: ") != std::string::npos);
-    }
-    error_ = problem + location(text_, position);
+    error_ = syntax_error(text_, accepted_at_, accepted_, innermost());
     return false;
+  }
+
+  // The parser takes a NUL byte for the end of the input; anything but blanks after the value is
+  // trailing all the same.
+  void check_rest() {
+    if (!error_.empty() || accepted_ != Accepted::Root) return;
+    if (skip_blanks(text_, accepted_at_) < text_.size()) {
+      error_ = syntax_error(text_, accepted_at_, accepted_, innermost());
+    }
   }
 
   const std::string& error() const { return error_; }
@@ -165,10 +153,16 @@ class Handler {
 
   bool skipping() const { return skip_depth_ > 0; }
 
-  std::string eof_problem() const {
-    if (stack_.empty()) return "EOF while parsing a value";
-    return stack_.back() ? "EOF while parsing an object" : "EOF while parsing a list";
+  // Where the last piece the parser accepted ends, and what it was: a later syntax error is
+  // named from the bytes after it.
+  void accept(Accepted piece, bool number = false) {
+    accepted_ = piece;
+    accepted_at_ = consumed(number);
   }
+  void accept_value(bool number = false) {
+    accept(containers_.empty() ? Accepted::Root : Accepted::Member, number);
+  }
+  Container innermost() const { return containers_.empty() ? Container::None : containers_.back(); }
 
   // Bytes consumed up to the current event; a number made the lexer read one byte past itself.
   size_t consumed(bool number = false) const {
@@ -193,6 +187,7 @@ class Handler {
   }
 
   bool scalar(const std::string& kind, bool number = false) {
+    accept_value(number);
     if (skipping()) return true;
     if (stack_.empty()) return reject_kind(kind, shape_.name, number);
     if (!stack_.back()) {
@@ -239,12 +234,13 @@ class Handler {
 
   // Ends a skipped value or the root; true while skipping.
   bool close() {
+    containers_.pop_back();
+    accept_value();
     if (skipping()) {
       --skip_depth_;
       return true;
     }
     stack_.pop_back();
-    root_done_ = true;
     return false;
   }
 
@@ -254,7 +250,9 @@ class Handler {
   const RecordShape& shape_;
   std::vector<bool> stack_;  // true: object; only the root is kept, nested values are skipped
   size_t skip_depth_ = 0;
-  bool root_done_ = false;
+  std::vector<Container> containers_;  // every open container, skipped ones included
+  Accepted accepted_ = Accepted::Nothing;
+  size_t accepted_at_ = 0;
   Pending pending_ = Pending::Skip;
   size_t pending_field_ = 0;
   std::string pending_key_;
@@ -271,6 +269,7 @@ Status run(std::string_view text, Handler& handler, Cursor& cursor) {
   }
   const bool ok = Parser::sax_parse(TrackedIterator(cursor.begin, &cursor),
                                     TrackedIterator(cursor.end, &cursor), &handler);
+  if (ok) handler.check_rest();
   if (!ok || !handler.error().empty()) {
     return fail(handler.error().empty() ? std::string("malformed JSON") : handler.error());
   }

@@ -47,6 +47,11 @@ size_t previous_start(std::string_view s, size_t end) {
 
 }  // namespace
 
+size_t utf8_sequence_length(std::string_view bytes, size_t pos) {
+  char32_t ignored;
+  return pos < bytes.size() ? decode(bytes, pos, ignored) : 0;
+}
+
 bool is_valid_utf8(std::string_view bytes) {
   for (size_t pos = 0; pos < bytes.size();) {
     char32_t c;

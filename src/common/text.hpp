@@ -1,12 +1,16 @@
 #pragma once
 // UTF-8 checks and the Unicode white-space trimming that several readers share.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace pallund::text {
 
 bool is_valid_utf8(std::string_view bytes);
+
+// The length of the well-formed UTF-8 sequence that starts at `pos`; 0 when it is malformed.
+std::size_t utf8_sequence_length(std::string_view bytes, std::size_t pos);
 
 // Removes characters with the Unicode White_Space property from both ends of valid UTF-8.
 std::string_view trim_unicode_whitespace(std::string_view utf8);

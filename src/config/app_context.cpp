@@ -10,7 +10,8 @@ namespace pallund::config {
 
 namespace {
 
-// End-to-end runs point the updater at the stand-in server; release builds never look.
+// End-to-end runs point the updater and the downloads at the stand-in server; release builds
+// never look.
 std::string setting(const char* built_in, const char* variable) {
   if constexpr (build::kAutomationBuild) {
     if (const char* value = std::getenv(variable)) return value;
@@ -36,6 +37,14 @@ Result<AppContext> build_app_context(shell::AssetSet assets) {
   context.assets = assets;
   context.default_window_icon = default_window_icon();
   return context;
+}
+
+bool automation_build() {
+  return build::kAutomationBuild;
+}
+
+std::string client_ca_file() {
+  return setting(build::kClientCaFile, "PALLUND_CA_FILE");
 }
 
 std::string updater_ca_file() {

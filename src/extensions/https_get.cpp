@@ -6,7 +6,7 @@ namespace pallund::extensions {
 
 namespace {
 
-// The updater waits no longer than this for a byte from a stalled server.
+// The updater waits no longer than this for a connection, or for a byte from a stalled server.
 constexpr long kStallTimeoutSeconds = 60;
 
 // Hands the body of a 2xx answer to the updater's sink; other answers end before their body.
@@ -41,6 +41,7 @@ Result<long> https_get(const HttpsRequest& request, const BodySink& sink) {
   options.https_only = true;
   options.accept = request.accept;
   options.extra_ca_file = request.ca_file;
+  options.connect_timeout_seconds = kStallTimeoutSeconds;
   options.stall_timeout_seconds = kStallTimeoutSeconds;
   UpdaterSink adapter(sink);
   auto result = net::http_get(request.url, adapter, options);

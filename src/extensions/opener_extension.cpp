@@ -43,12 +43,31 @@ void OpenerExtension::open_url(shell::ExtensionCall& call) const {
   call.reply.resolve(nullptr);
 }
 
+void OpenerExtension::reveal_item(shell::ExtensionCall& call) const {
+  auto path = shell::Arguments("plugin:opener|reveal_item_in_dir", call.args).text("path");
+  if (!path) {
+    call.reply.reject(path.error());
+    return;
+  }
+  if (has_control_characters(*path) || !may_reveal_ || !may_reveal_(*call.app, *path)) {
+    call.reply.reject("not allowed to reveal " + *path +
+                      ": only the install folder and what lies in it may be shown");
+    return;
+  }
+  if (auto shown = call.app->reveal_in_file_manager(*path); !shown) {
+    call.reply.reject("failed to reveal " + *path + ": " + shown.error());
+    return;
+  }
+  call.reply.resolve(nullptr);
+}
+
 bool OpenerExtension::handle(shell::ExtensionCall& call) {
   if (call.operation == "open_url") {
     open_url(call);
-  } else if (call.operation == "open_path" || call.operation == "reveal_item_in_dir") {
-    call.reply.reject("plugin:opener|" + call.operation +
-                      " not allowed: no path is in the opener's scope");
+  } else if (call.operation == "reveal_item_in_dir") {
+    reveal_item(call);
+  } else if (call.operation == "open_path") {
+    call.reply.reject("plugin:opener|open_path not allowed: no path is in the opener's scope");
   } else {
     return false;
   }

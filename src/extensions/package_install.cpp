@@ -1,18 +1,25 @@
 #include "extensions/package_install.hpp"
 
+#include <chrono>
+
 #include "common/text.hpp"
 #include "extensions/https_get.hpp"
 #include "extensions/minisign.hpp"
 #include "net/http_status.hpp"
-#include "platform/files.hpp"
 #include "platform/os_error.hpp"
 #include "platform/process_start.hpp"
+#include "platform/temp_files.hpp"
 
 namespace pallund::extensions {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The package must be a named file, since it is executed; a download that was killed leaves one.
+constexpr std::string_view kPackagePrefix = "pallund-update-";
+// Older than any running download (each write renews the time) or installer start.
+constexpr std::chrono::hours kStaleAfter{1};
 
 // Removes the temporary package unless it was handed on.
 class PackageFile {
@@ -67,7 +74,7 @@ Result<fs::path> download_verified_package(const PackageRequest& request,
   }
   auto key = parse_minisign_key(request.pubkey);
   if (!key) return fail("updater public key: " + key.error());
-  auto temp = platform::create_temp_file();
+  auto temp = platform::create_named_temp_file(kPackagePrefix);
   if (!temp) return fail("update download failed: " + platform::io_error_text(temp.error()));
   PackageFile package(temp->path);
   if (auto done = download_into(request, temp->file, progress); !done) return fail(done.error());
@@ -78,6 +85,10 @@ Result<fs::path> download_verified_package(const PackageRequest& request,
     return fail("update not installed: " + verified.error());
   }
   return package.release();
+}
+
+std::size_t remove_stale_update_packages() {
+  return platform::remove_stale_temp_files(kPackagePrefix, kStaleAfter);
 }
 
 Status start_installer(const fs::path& package) {

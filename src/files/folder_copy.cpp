@@ -28,7 +28,10 @@ Status check_destination(const fs::path& source, const fs::path& target, bool to
 }
 
 Status copy_tree(const fs::path& source, const fs::path& target, bool top) {
-  if (!has_metadata(source)) return {};
+  // Only a source that is not there copies nothing; one that cannot be read fails the copy.
+  auto exists = entry_exists_or_text(source);
+  if (!exists) return fail(std::move(exists).error());
+  if (!*exists) return {};
   if (auto checked = check_destination(source, target, top); !checked) return checked;
   if (auto created = create_folders(target); !created) return created;
   auto entries = platform::list_folder(source);

@@ -27,7 +27,10 @@ void clear_readonly(const fs::path& path) {
 }
 
 Status remove_dir_force(const fs::path& folder) {
-  if (!has_metadata(folder)) return {};
+  // A folder that is there but cannot be seen is not "already gone".
+  auto exists = entry_exists(folder);
+  if (!exists) return fail(not_removed_text(folder, exists.error()));
+  if (!*exists) return {};
   if (auto kind = platform::entry_kind(folder); kind && *kind == EntryKind::Link) {
     // Never walk into what a link points at; only the link goes.
     if (auto removed = platform::remove_name(folder); !removed) {

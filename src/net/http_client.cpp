@@ -109,13 +109,21 @@ CURLcode add_extra_ca(CURL*, void* ssl_ctx, void* user) {
   return X509_STORE_load_file(store, ca_file->c_str()) == 1 ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
 }
 
+bool starts_over_https(std::string_view url) {
+  while (!url.empty() && (url.front() == ' ' || url.front() == '\t')) url.remove_prefix(1);
+  return text::ascii_lower(url.substr(0, 8)) == "https://";
+}
+
 void configure(CURL* curl, const std::string& url, const HttpOptions& options, Transfer& transfer,
                char* error_buffer) {
   const char* protocols = options.https_only ? "https" : "http,https";
+  // Once on https, a redirect to http would hand the rest of the exchange to anyone on the path.
+  const char* redirect_protocols =
+      options.https_only || starts_over_https(url) ? "https" : protocols;
   curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
   curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error_buffer);
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, protocols);
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, protocols);
+  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, redirect_protocols);
   curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
   curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
   curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
@@ -130,8 +138,10 @@ void configure(CURL* curl, const std::string& url, const HttpOptions& options, T
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, add_extra_ca);
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &options.extra_ca_file);
   }
+  if (options.connect_timeout_seconds > 0) {
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connect_timeout_seconds);
+  }
   if (options.stall_timeout_seconds > 0) {
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.stall_timeout_seconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, options.stall_timeout_seconds);
   }
@@ -139,30 +149,27 @@ void configure(CURL* curl, const std::string& url, const HttpOptions& options, T
 
 class WholeBodySink final : public ResponseSink {
  public:
-  explicit WholeBodySink(bool body_of_failures) : body_of_failures_(body_of_failures) {}
+  explicit WholeBodySink(const WholeBodyRules& rules) : rules_(rules) {}
   bool on_head(const ResponseHead& head) override {
     response.head = head;
-    return body_of_failures_ || head.success();
+    if (!rules_.body_of_failures && !head.success()) return false;
+    too_large = head.content_length && *head.content_length > rules_.limit;
+    return !too_large;
   }
   bool on_chunk(const char* data, std::size_t size) override {
+    too_large = size > rules_.limit - response.body.size();
+    if (too_large) return false;
     response.body.append(data, size);
     return true;
   }
   WholeResponse response;
+  bool too_large = false;
 
  private:
-  bool body_of_failures_;
+  const WholeBodyRules& rules_;
 };
 
 }  // namespace
-
-HttpOptions options_from_environment() {
-  HttpOptions options;
-  if (const char* ca_file = std::getenv("PALLUND_CA_FILE"); ca_file && *ca_file) {
-    options.extra_ca_file = ca_file;
-  }
-  return options;
-}
 
 Result<void, HttpError> http_get(const std::string& url, ResponseSink& sink,
                                  const HttpOptions& options) {
@@ -187,9 +194,14 @@ Result<void, HttpError> http_get(const std::string& url, ResponseSink& sink,
   return {};
 }
 
-Result<WholeResponse, HttpError> http_get_whole(const std::string& url, bool body_of_failures) {
-  WholeBodySink sink(body_of_failures);
-  auto result = http_get(url, sink);
+Result<WholeResponse, HttpError> http_get_whole(const std::string& url, const HttpOptions& options,
+                                                const WholeBodyRules& rules) {
+  WholeBodySink sink(rules);
+  auto result = http_get(url, sink, options);
+  if (sink.too_large) {
+    return fail(HttpError{
+        false, "response body larger than " + std::to_string(rules.limit) + " bytes", true});
+  }
   if (!result && !result.error().stopped_by_sink) return fail(std::move(result).error());
   return std::move(sink.response);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // GET over libcurl, streamed: the status and the exact body length are known before the first
-// byte of the body. Redirects are followed (http and https only); HTTP/2 through ALPN.
+// byte of the body. Redirects are followed (http and https only; a transfer that starts over
+// https never continues over http); HTTP/2 through ALPN.
 //
 // Proxies come from the environment as libcurl reads it: http_proxy (lower case only: libcurl
 // ignores HTTP_PROXY for http:// on purpose, since CGI-style environments let a request header set
@@ -44,25 +45,29 @@ struct HttpError {
 };
 
 struct HttpOptions {
-  bool https_only = false;         // refuses http, on redirects too
-  std::string accept;              // the Accept header; empty: libcurl's default
-  std::string extra_ca_file;       // trusted besides the system's CAs; empty: none
-  long stall_timeout_seconds = 0;  // fails a transfer that receives nothing this long; 0: never
+  bool https_only = false;           // refuses http, on redirects too
+  std::string accept;                // the Accept header; empty: libcurl's default
+  std::string extra_ca_file;         // trusted besides the system's CAs; empty: none
+  long connect_timeout_seconds = 0;  // name lookup, TCP and TLS together; 0: libcurl's own
+  long stall_timeout_seconds = 0;    // fails a transfer below 1 byte/s for this long; 0: never
 };
 
-// The game-client commands' settings: the file named by PALLUND_CA_FILE as the extra CA.
-HttpOptions options_from_environment();
-
 Result<void, HttpError> http_get(const std::string& url, ResponseSink& sink,
-                                 const HttpOptions& options = options_from_environment());
+                                 const HttpOptions& options);
 
 struct WholeResponse {
   ResponseHead head;
   std::string body;  // empty when the body was not read
 };
 
-// Reads the whole body; with `body_of_failures` false a status outside 200-299 ends the transfer
-// before the body.
-Result<WholeResponse, HttpError> http_get_whole(const std::string& url, bool body_of_failures);
+struct WholeBodyRules {
+  bool body_of_failures = false;  // false: a status outside 200-299 ends before the body
+  std::size_t limit = 0;          // a longer body (announced or received) fails the transfer
+};
+
+// Reads the whole body into memory, `rules.limit` bytes at most; a longer one fails as a body
+// that could not be read.
+Result<WholeResponse, HttpError> http_get_whole(const std::string& url, const HttpOptions& options,
+                                                const WholeBodyRules& rules);
 
 }  // namespace pallund::net

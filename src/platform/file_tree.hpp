@@ -40,6 +40,13 @@ FsStatus remove_name(const std::filesystem::path& path);
 // Removes a folder with everything in it; links inside are removed as links, never entered.
 FsStatus remove_tree(const std::filesystem::path& folder);
 
+// Flushes everything written to the file system that holds `path` to the disk, so that what was
+// copied there survives a power cut before its source is removed.
+FsStatus flush_file_system(const std::filesystem::path& path);
+
+// Flushes one file's content to the disk.
+FsStatus flush_file(const std::filesystem::path& path);
+
 // True when the entry (not followed when it is a link) lacks the owner's write permission.
 bool is_read_only(const std::filesystem::path& path);
 

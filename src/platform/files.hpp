@@ -1,6 +1,6 @@
 #pragma once
-// Files of the client installation: the exclusive temporary file, and writes that stay beneath a
-// base folder (no symbolic link inside it is ever followed).
+// Files of the client installation: open files with the system's handle hidden, and writes that
+// stay beneath a base folder (no symbolic link inside it is ever followed).
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +13,8 @@
 #include "common/result.hpp"
 
 namespace pallund::platform {
+
+enum class SeekFrom { Start, Current, End };
 
 // An open file, closed when it goes out of scope. The system's handle stays inside the platform
 // layer.
@@ -27,8 +29,6 @@ class OpenFile {
   OpenFile(const OpenFile&) = delete;
   OpenFile& operator=(const OpenFile&) = delete;
   ~OpenFile();
-
-  enum class SeekFrom { Start, Current, End };
 
   bool is_open() const { return native_ != nullptr; }
   Result<void, std::error_code> write_all(const char* data, std::size_t size);
@@ -48,15 +48,6 @@ class OpenFile {
 // Opens an existing file for reading (links followed).
 Result<OpenFile, std::error_code> open_for_reading(const std::filesystem::path& path);
 
-struct TempFile {
-  std::filesystem::path path;
-  OpenFile file;
-};
-
-// A new file ".tmp" + six random letters and digits in the system's temporary folder, never an
-// existing one.
-Result<TempFile, std::error_code> create_temp_file();
-
 // Creates each missing folder of `components` beneath `base`; an existing folder is entered, a
 // symbolic link or a file in the way fails. `base` itself is used as given (links followed).
 Result<void, std::error_code> ensure_dir_beneath(const std::string& base,
@@ -67,5 +58,10 @@ Result<void, std::error_code> ensure_dir_beneath(const std::string& base,
 // followed.
 Result<OpenFile, std::error_code> create_file_beneath(const std::string& base,
                                                       const std::vector<std::string>& components);
+
+// Removes the name of the last component beneath `base` (a link itself, never its target),
+// reaching it as create_file_beneath does.
+Result<void, std::error_code> remove_file_beneath(const std::string& base,
+                                                  const std::vector<std::string>& components);
 
 }  // namespace pallund::platform

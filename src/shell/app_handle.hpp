@@ -37,6 +37,9 @@ class AppHandle {
   // The opener: shows a path or URL with the system's default handler without waiting for it.
   virtual Status open_with_system(const std::string& path_or_url) const = 0;
 
+  // The opener: shows the entry at `path` selected in the system's file manager.
+  virtual Status reveal_in_file_manager(const std::string& path) const = 0;
+
   // The native message box; returns once the user has closed it.
   virtual void show_message(const MessageDialog& dialog) const = 0;
 

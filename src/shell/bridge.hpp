@@ -16,7 +16,7 @@ struct BridgeCall {
   std::string name;
   Json args = Json::object();
   std::string window_label;
-  bool from_local_origin = false;  // the page was served by the shell itself
+  bool from_local_origin = false;  // the main frame of a document of the shell's own origin
   Reply reply;
 };
 

@@ -1,7 +1,6 @@
 #include "shell/page_messages.hpp"
 
-#include <cstdio>
-#include <random>
+#include "shell/local_origin.hpp"
 
 namespace pallund::shell {
 namespace {
@@ -10,25 +9,54 @@ std::string to_script_literal(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-constexpr std::string_view kBridgeScript = R"JS((() => {
+// The page's own world. Its builtins are taken before any page script runs. The relay takes a
+// call by cancelling its event, so a call that nobody took is rejected at once.
+constexpr std::string_view kPageScript = R"JS((() => {
   if (window.__shell) return;
-  const post = @POST@;
+  const doc = document;
+  const on = EventTarget.prototype.addEventListener;
+  const dispatch = EventTarget.prototype.dispatchEvent;
+  const Message = CustomEvent;
   const encode = JSON.stringify;
-  const token = @TOKEN@;
+  const decode = JSON.parse;
   const pending = new Map();
   const listeners = new Map();
   let nextId = 1;
+  on.call(doc, "pallund-shell:answer", (message) => {
+    let answer;
+    try { answer = decode(message.detail); } catch (error) { return; }
+    const call = pending.get(answer && answer.id);
+    if (!call) return;
+    pending.delete(answer.id);
+    const reply = answer.reply || { ok: false, value: "the launcher sent no answer" };
+    if (reply.ok) call.resolve(reply.value); else call.reject(reply.value);
+  });
+  on.call(doc, "pallund-shell:event", (message) => {
+    let sent;
+    try { sent = decode(message.detail); } catch (error) { return; }
+    const handlers = sent && listeners.get(sent.event);
+    if (!handlers) return;
+    for (const callback of [...handlers.values()]) {
+      try { callback({ event: sent.event, payload: sent.payload }); } catch (error) { console.error(error); }
+    }
+  });
   const shell = {
     platform: Object.freeze(@FACTS@),
     invoke(name, args) {
       return new Promise((resolve, reject) => {
         const id = nextId++;
-        pending.set(id, { resolve, reject });
+        let text;
         try {
-          post(encode({ id, cmd: String(name), args: args ?? {}, token }));
+          text = encode({ id, cmd: String(name), args: args ?? {} });
         } catch (error) {
-          pending.delete(id);
           reject(String(error));
+          return;
+        }
+        pending.set(id, { resolve, reject });
+        const call = new Message("pallund-shell:call", { detail: text, cancelable: true });
+        if (dispatch.call(doc, call)) {
+          pending.delete(id);
+          reject("the launcher's bridge did not take the call");
         }
       });
     },
@@ -42,24 +70,42 @@ constexpr std::string_view kBridgeScript = R"JS((() => {
       };
     },
   };
-  Object.defineProperty(shell, "_reply", {
-    value(id, ok, value) {
-      const call = pending.get(id);
-      if (!call) return;
-      pending.delete(id);
-      if (ok) call.resolve(value); else call.reject(value);
-    },
-  });
-  Object.defineProperty(shell, "_event", {
-    value(event, payload) {
-      const handlers = listeners.get(event);
-      if (!handlers) return;
-      for (const callback of [...handlers.values()]) {
-        try { callback({ event, payload }); } catch (error) { console.error(error); }
-      }
-    },
-  });
   Object.defineProperty(window, "__shell", { value: Object.freeze(shell), enumerable: true });
+})();
+)JS";
+
+// The shell's own world: no page script runs here, so nothing here can be hooked by one. It
+// reads only the id of a call; the host decodes the rest and answers every post.
+constexpr std::string_view kRelayScript = R"JS((() => {
+  if (globalThis.__pallundRelay) return;
+  const post = @POST@;
+  const doc = document;
+  const on = EventTarget.prototype.addEventListener;
+  const dispatch = EventTarget.prototype.dispatchEvent;
+  const Message = CustomEvent;
+  const encode = JSON.stringify;
+  const decode = JSON.parse;
+  const toPage = (type, detail) => dispatch.call(doc, new Message(type, { detail }));
+  const answer = (id, text) => toPage("pallund-shell:answer", '{"id":' + id + ',"reply":' + text + "}");
+  const failure = (error) => encode({ ok: false, value: String((error && error.message) || error) });
+  on.call(doc, "pallund-shell:call", (call) => {
+    const text = call.detail;
+    let id;
+    try { id = decode(text).id; } catch (error) { return; }
+    if (!Number.isSafeInteger(id)) return;
+    call.preventDefault();
+    let sent;
+    try {
+      sent = post(encode({ document: doc.URL, top: window === window.top, call: text }));
+    } catch (error) {
+      sent = Promise.reject(error);
+    }
+    Promise.resolve(sent).then(
+      (reply) => answer(id, typeof reply === "string" ? reply : failure("the launcher's answer is no text")),
+      (error) => answer(id, failure(error)));
+  });
+  const relay = { event(text) { toPage("pallund-shell:event", text); } };
+  Object.defineProperty(globalThis, "__pallundRelay", { value: Object.freeze(relay) });
 })();
 )JS";
 
@@ -70,56 +116,57 @@ void replace_all(std::string& text, std::string_view marker, const std::string& 
   }
 }
 
+const Json* member(const Json& object, const char* key) {
+  if (!object.is_object() || !object.contains(key)) return nullptr;
+  return &object.at(key);
+}
+
 }  // namespace
 
-Result<PageCall> parse_page_call(std::string_view message, std::string_view token) {
-  const Json parsed = Json::parse(message, nullptr, false);
-  if (parsed.is_discarded() || !parsed.is_object()) return fail("the call is not a JSON object");
-  const auto sent_token = parsed.find("token");
-  if (sent_token == parsed.end() || !sent_token->is_string() || *sent_token != token) {
-    return fail("the call does not come from the shell's page script");
+Result<PageCall> parse_page_message(std::string_view message) {
+  const Json outer = Json::parse(message, nullptr, false);
+  const Json* document = member(outer, "document");
+  const Json* top = member(outer, "top");
+  const Json* text = member(outer, "call");
+  if (!document || !document->is_string() || !top || !top->is_boolean() || !text ||
+      !text->is_string()) {
+    return fail("the call could not be read: it is not a message of the launcher's bridge");
   }
-  const auto id = parsed.find("id");
-  const auto name = parsed.find("cmd");
-  if (id == parsed.end() || !id->is_number_unsigned()) return fail("the call has no valid id");
-  if (name == parsed.end() || !name->is_string()) return fail("the call names no command");
-  PageCall call{id->get<std::uint64_t>(), name->get<std::string>(), Json::object()};
-  const auto args = parsed.find("args");
-  if (args != parsed.end() && !args->is_null()) call.args = *args;
+  PageCall call;
+  call.from_local_origin = top->get<bool>() && is_local_origin(document->get<std::string>());
+  const Json parsed = Json::parse(text->get<std::string>(), nullptr, false);
+  const Json* name = member(parsed, "cmd");
+  if (!name || !name->is_string()) {
+    return fail("the call could not be read: it names no command or is not valid JSON");
+  }
+  call.name = name->get<std::string>();
+  if (const Json* args = member(parsed, "args"); args && !args->is_null()) call.args = *args;
   return call;
 }
 
-std::string reply_script(std::uint64_t id, bool ok, const Json& value) {
-  return "window.__shell&&window.__shell._reply(" + std::to_string(id) + "," +
-         (ok ? "true" : "false") + "," + to_script_literal(value) + ");";
+std::string reply_text(bool ok, const Json& value) {
+  return to_script_literal(Json{{"ok", ok}, {"value", value}});
 }
 
 std::string event_script(const std::string& event, const Json& payload) {
-  return "window.__shell&&window.__shell._event(" + to_script_literal(Json(event)) + "," +
-         to_script_literal(payload) + ");";
+  const std::string text = to_script_literal(Json{{"event", event}, {"payload", payload}});
+  return "globalThis.__pallundRelay&&globalThis.__pallundRelay.event(" +
+         to_script_literal(Json(text)) + ");";
 }
 
-std::string new_page_token() {
-  std::random_device source;
-  std::string token;
-  char hex[9];
-  for (int i = 0; i < 4; ++i) {
-    std::snprintf(hex, sizeof hex, "%08x", static_cast<unsigned>(source()));
-    token += hex;
-  }
-  return token;
-}
-
-std::string bridge_script(const platform::PlatformFacts& facts, const std::string& token,
-                          std::string_view post) {
+std::string page_script(const platform::PlatformFacts& facts) {
   Json platform = Json::object();
   platform["os"] = facts.os;
   platform["separator"] = facts.separator;
   platform["defaultInstallPath"] = facts.default_install_path;
-  std::string script(kBridgeScript);
-  replace_all(script, "@POST@", std::string(post));
+  std::string script(kPageScript);
   replace_all(script, "@FACTS@", to_script_literal(platform));
-  replace_all(script, "@TOKEN@", to_script_literal(Json(token)));
+  return script;
+}
+
+std::string relay_script(std::string_view post) {
+  std::string script(kRelayScript);
+  replace_all(script, "@POST@", std::string(post));
   return script;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
-// The wire form between the injected page script and the shell: the page posts one JSON text per
-// call, {"id": N, "cmd": NAME, "args": {...}, "token": T}; the shell answers by running small
-// scripts. The token lives only inside the injected script of the top frame, so a framed page of
-// another origin, which can reach the message handler too, cannot make calls.
+// The wire form between the page and the shell. Two scripts are injected, both only into the top
+// frame of documents of the shell's local origin:
+// - the page script, in the page's own script world, defines `window.__shell`;
+// - the relay, in a script world of the shell's own, is the only code that can reach the host.
+// They talk through DOM events on their document, which no document of another origin can
+// reach. The relay posts one text per call, {"document": URL, "top": bool, "call": TEXT}, where
+// TEXT is the page script's {"cmd": NAME, "args": {...}}; the host answers that very post with
+// {"ok": bool, "value": ...}. Events go to the relay's world as small scripts.
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -15,25 +18,26 @@
 namespace pallund::shell {
 
 struct PageCall {
-  std::uint64_t id = 0;
   std::string name;
   Json args = Json::object();
+  // Posted from the main frame of a document of the local origin; nothing else may call.
+  bool from_local_origin = false;
 };
 
-Result<PageCall> parse_page_call(std::string_view message, std::string_view token);
+// Decodes one post of the relay; the error says why the call cannot be answered otherwise.
+Result<PageCall> parse_page_message(std::string_view message);
 
-// A fresh unguessable token for one run of the shell.
-std::string new_page_token();
+// The answer to one post: the reply, or the rejection text as a JSON string.
+std::string reply_text(bool ok, const Json& value);
 
-// Settles the page's promise `id` with the reply or the rejection text.
-std::string reply_script(std::uint64_t id, bool ok, const Json& value);
-
-// Hands an event to the page's listeners of `event`.
+// Runs in the relay's world: hands an event to the page's listeners of `event`.
 std::string event_script(const std::string& event, const Json& payload);
 
-// The script injected before any page script: defines `window.__shell`. `post` is the web view's
-// own way to hand one text to the host, as a script expression that gives a function.
-std::string bridge_script(const platform::PlatformFacts& facts, const std::string& token,
-                          std::string_view post);
+// The page script: defines `window.__shell`.
+std::string page_script(const platform::PlatformFacts& facts);
+
+// The relay. `post` is a script expression giving the function that hands one text to the host
+// and returns a promise of the host's answer text.
+std::string relay_script(std::string_view post);
 
 }  // namespace pallund::shell

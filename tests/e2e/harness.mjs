@@ -12,7 +12,7 @@ import {join} from 'node:path';
 import {createInterface} from 'node:readline';
 import {parseArgs} from 'node:util';
 
-import {freePort, startDriver, startXvfb, stop, writeLauncherWrapper} from '../window/processes.mjs';
+import {freePort, startDriver, startXvfb, stop, waitForProcessesUsing, writeLauncherWrapper} from '../window/processes.mjs';
 import {waitFor} from '../window/webdriver.mjs';
 
 import {PageDriver} from './page_driver.mjs';
@@ -176,7 +176,7 @@ export class E2eRun {
   async endSession() {
     if (!this.driver) return;
     await this.driver.end().catch(() => {});
-    stop(this.driverProcess);
+    await stop(this.driverProcess);
     this.driver = null;
   }
 
@@ -212,8 +212,10 @@ export class E2eRun {
 
   async finish() {
     await this.endSession();
-    stop(this.standin);
-    if (this.xvfb) stop(this.xvfb.process);
+    await stop(this.standin);
+    // The session buses that GTK started for the launcher end with the display.
+    if (this.xvfb) await stop(this.xvfb.process);
+    await waitForProcessesUsing(this.root).catch((error) => console.log(`# ${error.message}`));
     rmSync(this.root, {recursive: true, force: true});
     console.log(this.failures ? `${this.failures} failed` : 'all passed');
     process.exit(this.failures ? 1 : 0);

@@ -59,6 +59,35 @@ test('redirect loops, replaced bodies and bad fault sets', async () => {
   await post(base, '/__control/reset', {});
 });
 
+test('hostile bodies: trickled, stalled, repeated, endless; redirects kept to one listener', async () => {
+  const list = '/data/checksum.json';
+  const whole = (await curl([`${base}${list}`])).stdout;
+  await post(base, '/__control/faults', { [list]: { stallAfterBytes: 10 } });
+  const stalled = await curl(['--max-time', '2', `${base}${list}`]);
+  assert.equal(stalled.code, 28, 'the connection stays open and silent');
+  assert.deepEqual(stalled.stdout, whole.subarray(0, 10));
+  await post(base, '/__control/faults', { [list]: { trickleMs: 400 } });
+  const trickled = await curl(['--max-time', '2', `${base}${list}`]);
+  assert.equal(trickled.code, 28);
+  assert.ok(trickled.stdout.length >= 3 && trickled.stdout.length <= 6, `${trickled.stdout.length} bytes`);
+  await post(base, '/__control/faults', { [list]: { repeatBody: 3 } });
+  const repeated = (await curl(['-i', `${base}${list}`])).stdout.toString();
+  assert.match(repeated, new RegExp(`\r\ncontent-length: ${whole.length * 3}\r\n`, 'i'));
+  await post(base, '/__control/faults', { [list]: { endlessBody: true } });
+  const endless = await curl(['--max-time', '1', '-o', path.join(work, 'endless.json'), `${base}${list}`]);
+  assert.equal(endless.code, 28);
+  assert.ok(fs.statSync(path.join(work, 'endless.json')).size > whole.length * 10);
+
+  const https = standin.ready.https;
+  const target = `${base}/api/status`;
+  await post(base, '/__control/faults', { [list]: { redirectTo: target, scheme: 'https' } });
+  const redirected = (await curl(['-i', '--cacert', standin.ready.ca, `${https}${list}`])).stdout.toString();
+  assert.match(redirected, /^HTTP\/1\.1 302 /);
+  assert.match(redirected, new RegExp(`\r\nlocation: ${target}\r\n`, 'i'));
+  assert.equal(await statusOf(`${base}${list}`), '200', 'the plain listener is left alone');
+  await post(base, '/__control/reset', {});
+});
+
 async function verifyOffer(kind, flags = []) {
   await post(base, '/__control/update', { version: '1.2.1', signature: kind });
   const manifest = await getJson(`${base}/latest.json`);

@@ -2,7 +2,7 @@
 // launcher's exit code (the driver starts the launcher itself, so we never see its process).
 
 import {spawn} from 'node:child_process';
-import {chmodSync, writeFileSync} from 'node:fs';
+import {chmodSync, readdirSync, readFileSync, writeFileSync} from 'node:fs';
 import {createServer} from 'node:net';
 import {join} from 'node:path';
 
@@ -50,6 +50,40 @@ export function writeLauncherWrapper(dir, launcher, exitFile) {
   return wrapper;
 }
 
+// Ends `child` and resolves once it has ended.
 export function stop(child) {
-  if (child && child.exitCode === null && child.signalCode === null) child.kill('SIGTERM');
+  if (!child || child.exitCode !== null || child.signalCode !== null) return Promise.resolve();
+  const ended = new Promise((resolve) => child.once('exit', resolve));
+  child.kill('SIGTERM');
+  return ended;
+}
+
+// The launcher's web and network processes are started by the launcher, not by us, and may write
+// into the test's folders for a moment after it ended: wait until no process names `root` in its
+// environment any more (they all inherit the test's HOME).
+export async function waitForProcessesUsing(root, ms = 20000) {
+  const until = Date.now() + ms;
+  const marker = Buffer.from(`=${root}`);
+  for (;;) {
+    const users = readdirSync('/proc').filter((pid) => {
+      if (!/^\d+$/.test(pid) || Number(pid) === process.pid) return false;
+      try {
+        return readFileSync(`/proc/${pid}/environ`).includes(marker);
+      } catch {
+        return false;  // ended meanwhile, or not ours
+      }
+    });
+    if (users.length === 0) return;
+    if (Date.now() > until) {
+      const names = users.map((pid) => {
+        try {
+          return `${pid} ${readFileSync(`/proc/${pid}/comm`, 'utf8').trim()}`;
+        } catch {
+          return pid;
+        }
+      });
+      throw new Error(`processes ${names.join(', ')} still use ${root}`);
+    }
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
 }

@@ -11,7 +11,7 @@ import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {parseArgs} from 'node:util';
 
-import {freePort, startDriver, startXvfb, stop, writeLauncherWrapper} from './processes.mjs';
+import {freePort, startDriver, startXvfb, stop, waitForProcessesUsing, writeLauncherWrapper} from './processes.mjs';
 import {waitFor, WebDriver} from './webdriver.mjs';
 
 const {values: options} = parseArgs({
@@ -142,12 +142,40 @@ try {
     assert.equal(badEvent.ok, false);
   });
 
-  await step('a call posted past the page script is ignored', async () => {
-    await driver.execute(`window.webkit.messageHandlers.pallund.postMessage(
-        JSON.stringify({id: 1, cmd: 'set_flag', args: {name: 'forged'}}));`);
-    // A real call behind it has been answered, so the forged one was seen and dropped.
-    assert.equal((await driver.executeAsync(INVOKE, ['has_flag', {name: 'forged'}])).value, false);
-    assert.equal(existsSync(join(dataHome, 'com.pallund.launcher', 'flags', 'forged')), false);
+  await step('the page\'s own script world has no way to the host but __shell', async () => {
+    assert.equal(await driver.execute('return typeof window.webkit;'), 'undefined');
+  });
+
+  await step('calls that cannot be sent or decoded are rejected, not left waiting', async () => {
+    // Lone surrogates pass JSON.stringify as escapes that no JSON reader accepts; a BigInt and a
+    // cycle cannot be written at all.
+    for (const kind of ['surrogate argument', 'surrogate name', 'bigint', 'cycle']) {
+      const reply = await driver.executeAsync(
+          `const [kind, done] = arguments;
+           const cycle = {}; cycle.self = cycle;
+           const [name, args] = {
+             'surrogate argument': ['has_flag', { name: 'lone \\ud800' }],
+             'surrogate name': ['lone \\udfff', {}],
+             'bigint': ['has_flag', { name: 1n }],
+             'cycle': ['has_flag', cycle],
+           }[kind];
+           window.__shell.invoke(name, args).then(
+             (value) => done({ ok: true, value }), (error) => done({ ok: false, value: String(error) }));`,
+          [kind]);
+      assert.equal(reply.ok, false, `${kind}: ${JSON.stringify(reply)}`);
+      assert.ok(reply.value.length > 0, kind);
+    }
+  });
+
+  await step('the window stays on the launcher\'s page and opens no other window', async () => {
+    await driver.execute('window.__stays = true;');
+    const outside = `http://127.0.0.1:${service.address().port}/`;
+    await driver.call('POST', driver.on('/url'), {url: outside});
+    assert.equal(await driver.url(), 'pallund-app://localhost/');
+    assert.equal(await driver.execute('return window.__stays === true;'), true);
+    await driver.execute('window.open(arguments[0]);', [outside]);
+    assert.equal((await driver.call('GET', driver.on('/window/handles'))).length, 1);
+    assert.equal(await driver.execute('return window.__stays === true;'), true);
   });
 
   await step('listen and unlisten', async () => {
@@ -178,10 +206,25 @@ try {
                        .trim()
                        .split('\n')
                        .map((line) => JSON.parse(line));
-    assert.deepEqual(logged.at(-1), {title: 'Pallund', text: 'Hiba történt.', kind: 'error'});
+    assert.deepEqual(
+        logged.at(-1),
+        {title: 'Pallund', text: 'Hiba történt.', kind: 'error', owner: 'Pallund Launcher'});
     const choice = await driver.executeAsync(
         INVOKE, ['plugin:dialog|open', {title: 'Mappa', directory: true, multiple: false}]);
     assert.deepEqual(choice, {ok: true, value: env.PALLUND_TEST_FOLDER_CHOICE});
+  });
+
+  await step('the opener reveals entries of the install folder only', async () => {
+    const install = join(home, 'Pallund');
+    mkdirSync(install, {recursive: true});
+    writeFileSync(join(install, 'version.json'), '{}');
+    assert.deepEqual(
+        await driver.executeAsync(
+            INVOKE, ['plugin:opener|reveal_item_in_dir', {path: join(install, 'version.json')}]),
+        {ok: true, value: null});
+    const outside =
+        await driver.executeAsync(INVOKE, ['plugin:opener|reveal_item_in_dir', {path: '/etc'}]);
+    assert.equal(outside.ok, false);
   });
 
   await step('the page can call a plain-http service on 127.0.0.1', async () => {
@@ -211,8 +254,10 @@ try {
   console.log(`not ok - setup\n  ${error.stack ?? error}`);
 } finally {
   await driver.end().catch(() => {});
-  stop(driverProcess);
-  stop(xvfb.process);
+  await stop(driverProcess);
+  // The session buses that GTK started for the launcher end with the display.
+  await stop(xvfb.process);
+  await waitForProcessesUsing(root).catch((error) => console.log(`# ${error.message}`));
   service.close();
   rmSync(root, {recursive: true, force: true});
 }

@@ -1,12 +1,16 @@
-// launcher-invoke NAME 'JSON-ARGS': runs one host command through the launcher's own bridge and
-// dispatcher without a window, printing each event and then the answer as one JSON line each.
+// launcher-invoke [--ca-file FILE] NAME 'JSON-ARGS': runs one host command through the launcher's
+// own bridge and dispatcher without a window, printing each event and then the answer as one JSON
+// line each. --ca-file adds a CA the client commands trust (the build's setting otherwise).
+// launcher-invoke --start-up: runs the launcher's setup hook as a start would, without a window.
 
 #include <cstdio>
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include "app/dispatcher.hpp"
+#include "app/start_up.hpp"
 #include "config/app_identity.hpp"
 #include "config/permissions.hpp"
 #include "shell/headless/headless_app.hpp"
@@ -14,13 +18,26 @@
 using pallund::Json;
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::cerr << "usage: launcher-invoke NAME ['JSON-ARGS']\n";
+  pallund::client::TransferSettings transfer = pallund::app::configured_transfer_settings();
+  int first = 1;
+  if (argc > 2 && std::string_view(argv[1]) == "--ca-file") {
+    transfer.extra_ca_file = argv[2];
+    first = 3;
+  }
+  const int rest = argc - first;
+  if (rest < 1 || rest > 2) {
+    std::cerr << "usage: launcher-invoke [--ca-file FILE] NAME ['JSON-ARGS'] | launcher-invoke "
+                 "--start-up\n";
     return 2;
   }
+  if (rest == 1 && std::string_view(argv[first]) == "--start-up") {
+    pallund::shell::HeadlessApp app(pallund::config::kIdentifier);
+    pallund::app::start_up(app, pallund::startup::system_setup_environment());
+    return 0;
+  }
   Json args = Json::object();
-  if (argc == 3) {
-    args = Json::parse(argv[2], nullptr, false);
+  if (rest == 2) {
+    args = Json::parse(argv[first + 1], nullptr, false);
     if (args.is_discarded()) {
       std::cerr << "launcher-invoke: the arguments are not valid JSON\n";
       return 2;
@@ -33,9 +50,9 @@ int main(int argc, char** argv) {
     std::cout << Json{{"event", event.name}, {"payload", event.payload}}.dump() << std::endl;
   });
   pallund::shell::Extensions extensions;
-  pallund::shell::Bridge bridge(app, pallund::app::dispatch_command, extensions,
+  pallund::shell::Bridge bridge(app, pallund::app::command_handler(std::move(transfer)), extensions,
                                 pallund::config::operation_allowed);
-  auto outcome = pallund::shell::invoke_and_wait(bridge, argv[1], std::move(args));
+  auto outcome = pallund::shell::invoke_and_wait(bridge, argv[first], std::move(args));
   std::lock_guard lock(out);
   for (int code : app->exit_requests()) std::cout << Json{{"exit", code}}.dump() << "\n";
   std::cout << Json{{outcome.ok ? "ok" : "err", outcome.value}}.dump() << std::endl;

@@ -10,6 +10,12 @@ const FAULT_FIELDS = {
   delayMs: (v) => Number.isInteger(v) && v >= 0 && v <= 120000,
   bytesPerSecond: (v) => Number.isInteger(v) && v > 0,
   redirectLoop: (v) => typeof v === 'boolean',
+  redirectTo: (v) => typeof v === 'string' && /^https?:\/\//.test(v),
+  stallAfterBytes: (v) => Number.isInteger(v) && v >= 0,
+  trickleMs: (v) => Number.isInteger(v) && v > 0 && v <= 60000,
+  repeatBody: (v) => Number.isInteger(v) && v > 0 && v <= 100000,
+  endlessBody: (v) => typeof v === 'boolean',
+  scheme: (v) => v === 'http' || v === 'https',
   wrongDigest: (v) => typeof v === 'boolean',
   body: () => true,
 };

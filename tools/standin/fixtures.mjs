@@ -11,6 +11,13 @@ const text = (s) => Buffer.from(s, 'utf8');
 export const HOSTILE_NAMES = ['../x', 'a/../b', '/x', '\\x', 'C:/x', 'C:x', './x', '\\\\server\\share\\x',
   'a/./b', 'a//b'];
 
+// An entry that declares 1000 bytes and inflates to 8 MiB of zeros.
+const LIAR_DATA = Buffer.alloc(8 << 20);
+// More than any disk holds (1 PiB), declared by a tiny entry.
+const HUGE_DECLARED = 2 ** 50;
+// A name that forges a report.log entry if it is logged unescaped.
+export const FORGING_NAME = '../x\n[2026-01-01 00:00:00.000 UTC] [ERROR] forged';
+
 const BUILDERS = {
   hostile: () => [
     ...HOSTILE_NAMES.map((name) => ({ name, data: text(`entry ${name}\n`), method: METHOD.deflate })),
@@ -29,6 +36,26 @@ const BUILDERS = {
       { name: 'later.txt', data: text('entry after the damaged one\n'), method: METHOD.stored },
     ];
   },
+  liar: () => [
+    { name: 'first.txt', data: text('honest entry\n'), method: METHOD.deflate },
+    { name: 'bomb.bin', data: LIAR_DATA, method: METHOD.deflate, declaredSize: 1000 },
+    { name: 'after.txt', data: text('entry after the lying one\n'), method: METHOD.stored },
+  ],
+  huge: () => [
+    { name: 'small.txt', data: text('small\n'), method: METHOD.stored },
+    { name: 'huge.bin', data: text('x'), method: METHOD.deflate, declaredSize: HUGE_DECLARED },
+  ],
+  unsupported: () => [
+    { name: 'readme.txt', data: text('entry before the imploded one\n'), method: METHOD.deflate },
+    { name: 'imploded.bin', data: text('x'.repeat(100)), method: 6, compressed: Buffer.from([1, 2, 3, 4]) },
+    { name: 'after.txt', data: text('entry after the imploded one\n'), method: METHOD.stored },
+  ],
+  'bad-names': () => [
+    { name: 'ok.txt', data: text('ok\n'), method: METHOD.stored },
+    { name: 'bad', rawName: Buffer.from('bad\xff\xfe.txt', 'latin1'), data: text('bad\n'), method: METHOD.stored },
+    { name: FORGING_NAME, data: text('forged\n'), method: METHOD.stored },
+    { name: 'after.txt', data: text('after\n'), method: METHOD.stored },
+  ],
   'dirs-only': () => ['MTA/', 'MTA/data/', 'mods/', 'mods/deathmatch/', 'screenshots/']
     .map((name) => ({ name, dir: true })),
   empty: null,

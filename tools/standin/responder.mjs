@@ -1,5 +1,6 @@
 // Sends one answer, after bending it with the fault switched on for its path: delay, another
-// status or body, a redirect loop, no Content-Length, a slow body, or a cut after some bytes.
+// status or body, a redirect (a loop, or to another address), no Content-Length, a slow body, a
+// cut after some bytes, or a hostile body (trickled, stalled, repeated or endless).
 import fs from 'node:fs';
 import { STATUS_CODES } from 'node:http';
 
@@ -27,6 +28,7 @@ function faultBody(body) {
 function applyFault(answer, fault, url) {
   if (!fault) return answer;
   if (fault.redirectLoop) return { status: 302, type: 'text/plain', body: '', headers: { Location: url } };
+  if (fault.redirectTo) return { status: 302, type: 'text/plain', body: '', headers: { Location: fault.redirectTo } };
   if (fault.status !== undefined) {
     const body = fault.body ?? `${fault.status} ${STATUS_CODES[fault.status] ?? ''}`.trim();
     return { status: fault.status, ...faultBody(String(body)) };
@@ -84,6 +86,42 @@ async function pump(res, source, size, limit, bytesPerSecond) {
   }
 }
 
+const closed = (res) => new Promise((resolve) => {
+  if (res.destroyed) resolve();
+  else res.once('close', resolve);
+});
+
+async function writeOrClose(res, piece) {
+  if (!res.write(piece)) await drainedOrClosed(res);
+}
+
+// The hostile bodies: one byte per `trickleMs`, silence after `stallAfterBytes` with the
+// connection held open until the client gives up, or the body over and over until it hangs up.
+async function pumpHostile(res, source, size, fault) {
+  res.flushHeaders();
+  if (fault.endlessBody) {
+    const piece = Buffer.isBuffer(source) && source.length > 0 ? source : Buffer.from(' ');
+    while (!res.destroyed) await writeOrClose(res, piece);
+    return;
+  }
+  const limit = fault.stallAfterBytes !== undefined ? Math.min(fault.stallAfterBytes, size) : size;
+  for await (const chunk of chunksOf(source, limit)) {
+    if (!fault.trickleMs) {
+      await writeOrClose(res, chunk);
+      continue;
+    }
+    for (let at = 0; at < chunk.length && !res.destroyed; at++) {
+      await writeOrClose(res, chunk.subarray(at, at + 1));
+      await sleep(fault.trickleMs);
+    }
+  }
+  if (res.destroyed) return;
+  if (fault.stallAfterBytes !== undefined) await closed(res);
+  else res.end();
+}
+
+const hostile = (fault) => fault && (fault.endlessBody || fault.trickleMs || fault.stallAfterBytes !== undefined);
+
 // answer: { status, type, body (string | Buffer) | file (path) + size, headers }
 export async function sendAnswer(req, res, answer, fault) {
   if (fault?.delayMs > 0) await sleep(fault.delayMs);
@@ -95,11 +133,16 @@ export async function sendAnswer(req, res, answer, fault) {
     return;
   }
   res.setHeader('Content-Type', final.type ?? 'application/octet-stream');
-  const source = final.file ?? Buffer.from(final.body ?? '');
+  let source = final.file ?? Buffer.from(final.body ?? '');
+  if (fault?.repeatBody && Buffer.isBuffer(source)) source = Buffer.concat(Array(fault.repeatBody).fill(source));
   const size = final.file ? final.size : source.length;
-  if (!fault?.noContentLength) res.setHeader('Content-Length', size);
+  if (!fault?.noContentLength && !fault?.endlessBody) res.setHeader('Content-Length', size);
   if (req.method === 'HEAD') {
     res.end();
+    return;
+  }
+  if (hostile(fault)) {
+    await pumpHostile(res, source, size, fault);
     return;
   }
   const cut = fault?.cutAfterBytes;

@@ -111,7 +111,7 @@ export function requestHandler(state, scheme) {
       if (req.method === 'OPTIONS') return await sendAnswer(req, res, text('', 204));
       if (pathname.startsWith('/__control/')) return await control(state, req, res, pathname);
       if (req.method !== 'GET' && req.method !== 'HEAD') return await sendAnswer(req, res, text('Method Not Allowed', 405));
-      const fault = state.faults.get(pathname);
+      const fault = state.faultFor(pathname, scheme);
       return await sendAnswer(req, res, dataAnswer(state, pathname, base, fault) ?? notFound(), fault);
     } catch (error) {
       process.stderr.write(`stand-in: ${req.method} ${req.url}: ${error.stack ?? error}\n`);

@@ -9,8 +9,9 @@
 //   /api/event, /api/chart[/day|/week|/month], /img/*.svg                web service
 //   /__fixtures/<name>.zip and /__fixtures/<name>/latest.json            faulty archives
 //   /__control/state|requests (GET), /__control/faults|reset|update|client (POST)
-// Fault fields per path: status, body, delayMs, redirectLoop, noContentLength, cutAfterBytes,
-// bytesPerSecond, wrongDigest (manifests: a wrong sha256; checksum list: one wrong digest).
+// Fault fields per path: status, body, delayMs, redirectLoop, redirectTo, noContentLength,
+// cutAfterBytes, bytesPerSecond, stallAfterBytes, trickleMs, repeatBody, endlessBody, wrongDigest
+// (manifests: a wrong sha256; checksum list: one wrong digest), scheme (only on that listener).
 import fs from 'node:fs';
 import http from 'node:http';
 import https from 'node:https';

@@ -23,6 +23,12 @@ export class StandinState {
     this.requests = [];
   }
 
+  // The fault switched on for a path, unless it is kept to the other listener.
+  faultFor(pathname, scheme) {
+    const fault = this.faults.get(pathname);
+    return fault && (fault.scheme === undefined || fault.scheme === scheme) ? fault : undefined;
+  }
+
   record(entry) {
     this.requests.push(entry);
     if (this.requests.length > REQUEST_LOG_LIMIT) this.requests.shift();

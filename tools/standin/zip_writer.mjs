@@ -12,6 +12,18 @@ const FLAG_UTF8 = 0x0800;
 const DOS_DATE = ((2026 - 1980) << 9) | (1 << 5) | 1;
 const DOS_TIME = 12 << 11;
 const LIMIT_32 = 0xffffffff;
+const ZIP64_EXTRA = 0x0001;
+const ZIP64_NEEDED = 45;
+
+// A declared size beyond 32 bits goes into a Zip64 extra field, the header fields saying 0xffffffff.
+function zip64Extra(size) {
+  if (size < LIMIT_32) return Buffer.alloc(0);
+  const extra = Buffer.alloc(12);
+  extra.writeUInt16LE(ZIP64_EXTRA, 0);
+  extra.writeUInt16LE(8, 2);
+  extra.writeBigUInt64LE(BigInt(size), 4);
+  return extra;
+}
 
 export const UNIX_MODE = Object.freeze({
   file: 0o100644,
@@ -44,9 +56,10 @@ export class ZipWriter {
   }
 
   // entry: { name, data, method, dir, mode, crc (stored value override), password,
-  //         compressed (the data already compressed with `method`) }
+  //         compressed (the data already compressed with `method`), rawName (the name's bytes as
+  //         stored), declaredSize (the uncompressed size recorded, whatever the data is) }
   add(entry) {
-    const name = Buffer.from(entry.name, 'utf8');
+    const name = entry.rawName ?? Buffer.from(entry.name, 'utf8');
     const raw = entry.dir ? Buffer.alloc(0) : entry.data;
     const method = entry.dir ? 0 : entry.method ?? 0;
     const crc = entry.crc ?? crc32(raw);
@@ -56,17 +69,22 @@ export class ZipWriter {
       payload = encryptTraditional(payload, entry.password, crc);
       flags |= FLAG_ENCRYPTED;
     }
-    const needed = Math.max(entry.dir ? 20 : VERSION_NEEDED[method], flags & FLAG_ENCRYPTED ? 20 : 10);
+    const rawSize = entry.declaredSize ?? raw.length;
+    const extra = zip64Extra(rawSize);
+    const sizeField = extra.length ? LIMIT_32 : rawSize;
+    const needed = Math.max(entry.dir ? 20 : VERSION_NEEDED[method] ?? 20, flags & FLAG_ENCRYPTED ? 20 : 10,
+      extra.length ? ZIP64_NEEDED : 0);
     const mode = entry.mode ?? (entry.dir ? UNIX_MODE.directory : UNIX_MODE.file);
     const external = ((mode << 16) | (entry.dir ? 0x10 : 0)) >>> 0;
-    const common = { needed, flags, method, crc, size: payload.length, rawSize: raw.length, name };
+    const common = { needed, flags, method, crc, size: payload.length, rawSize: sizeField, name, extra };
 
     const local = header(30);
     local.put.u32(0x04034b50).u16(needed).u16(flags).u16(method).u16(DOS_TIME).u16(DOS_DATE)
-      .u32(crc).u32(payload.length).u32(raw.length).u16(name.length).u16(0);
+      .u32(crc).u32(payload.length).u32(sizeField).u16(name.length).u16(extra.length);
     this.central.push({ ...common, external, localOffset: this.offset });
     this.#emit(local.buffer);
     this.#emit(name);
+    this.#emit(extra);
     this.#emit(payload);
     return { compressedSize: payload.length };
   }
@@ -77,9 +95,10 @@ export class ZipWriter {
       const record = header(46);
       record.put.u32(0x02014b50).u16(MADE_BY).u16(e.needed).u16(e.flags).u16(e.method)
         .u16(DOS_TIME).u16(DOS_DATE).u32(e.crc).u32(e.size).u32(e.rawSize).u16(e.name.length)
-        .u16(0).u16(0).u16(0).u16(0).u32(e.external).u32(e.localOffset);
+        .u16(e.extra.length).u16(0).u16(0).u16(0).u32(e.external).u32(e.localOffset);
       this.#emit(record.buffer);
       this.#emit(e.name);
+      this.#emit(e.extra);
     }
     const end = header(22);
     end.put.u32(0x06054b50).u16(0).u16(0).u16(this.central.length).u16(this.central.length)

@@ -1,53 +1,67 @@
 #pragma once
-// Reads a zip archive from a file in central-directory order, one entry at a time, streaming
+// Reads a zip archive from an open file in central-directory order, one entry at a time, streaming
 // each entry's content. Names are UTF-8 (code page 437 unless the entry's UTF-8 flag is set).
 
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "common/result.hpp"
+#include "platform/files.hpp"
 
 struct archive;
 
 namespace pallund::client {
 
-class ArchiveSource;
-
 struct ZipEntry {
-  std::string name;
-  std::optional<std::string> link_target;  // the entry records a symbolic link
+  std::string name;                 // empty when the name could not be decoded
+  bool name_decoded = true;         // false: flagged UTF-8 but not valid UTF-8
+  bool is_link = false;             // the entry records a symbolic link
+  std::uint64_t declared_size = 0;  // the uncompressed size the archive records
+};
+
+struct ZipContentError {
+  std::string text;             // the reader's text
+  bool before_content = false;  // the content could not begin (an unsupported method, say)
 };
 
 class ZipReader {
  public:
-  // The error is the reader's text.
-  static Result<ZipReader, std::string> open(const std::filesystem::path& path);
+  struct Source;  // the open file and buffers the reader's callbacks use
+
+  // Reads from `file`'s start; the error is the reader's text.
+  static Result<ZipReader, std::string> open(platform::OpenFile file);
 
   ZipReader(ZipReader&&) noexcept;
   ZipReader& operator=(ZipReader&&) noexcept;
   ~ZipReader();
 
-  std::uint64_t entry_count() const { return entry_count_; }
+  // Every entry's header, read in a pass of its own before the first next().
+  const std::vector<ZipEntry>& headers() const { return headers_; }
+  std::uint64_t entry_count() const { return headers_.size(); }
 
   // The next entry's header, none at the end. Encrypted entries fail here.
   Result<std::optional<ZipEntry>, std::string> next();
 
-  // Streams the current entry's decompressed content; the entry's checksum is checked at its end.
-  // Gives false when `sink` stopped it (the sink keeps its own error); the error is the reader's
-  // text.
-  Result<bool, std::string> read_content(const std::function<bool(const char*, std::size_t)>& sink);
+  // The recorded link text of the current entry (is_link).
+  const std::string& link_target() const { return link_target_; }
+
+  // The next piece of the current entry's decompressed content, empty at its end; the entry's
+  // checksum and size are checked at its end. The piece stays valid until the next call.
+  Result<std::string_view, ZipContentError> read_block();
 
  private:
-  ZipReader(archive* handle, std::unique_ptr<ArchiveSource> source, std::uint64_t entry_count);
+  ZipReader(std::unique_ptr<Source> source, archive* handle, std::vector<ZipEntry> headers);
+
+  std::unique_ptr<Source> source_;
   archive* handle_ = nullptr;
-  std::unique_ptr<ArchiveSource> source_;  // outlives handle_, which reads through it
-  std::uint64_t entry_count_ = 0;
-  std::unique_ptr<char[]> buffer_;
+  std::vector<ZipEntry> headers_;
+  std::string link_target_;
+  bool content_started_ = false;
 };
 
 }  // namespace pallund::client

@@ -21,7 +21,7 @@ class ArchiveSink final : public net::ResponseSink {
       return false;
     }
     total_ = head.content_length;
-    auto temp = platform::create_temp_file();
+    auto temp = platform::create_vanishing_temp_file();
     if (!temp) {
       error = DownloadError::io_error(IoFailure::from(temp.error()));
       return false;
@@ -57,15 +57,11 @@ class ArchiveSink final : public net::ResponseSink {
 
 }  // namespace
 
-ArchiveFile::~ArchiveFile() {
-  (void)temp_.file.close();
-  std::error_code ignored;
-  std::filesystem::remove(temp_.path, ignored);
-}
-
-Result<FetchedArchive, DownloadError> fetch_archive(const std::string& url, const EventSink& emit) {
+Result<FetchedArchive, DownloadError> fetch_archive(const std::string& url,
+                                                    const net::HttpOptions& options,
+                                                    const EventSink& emit) {
   ArchiveSink sink(emit);
-  auto result = net::http_get(url, sink);
+  auto result = net::http_get(url, sink, options);
   if (sink.error) return fail(std::move(*sink.error));
   if (!result) return fail(DownloadError::transport(result.error().text));
   if (!sink.file) return fail(DownloadError::transport("the response ended before its head"));

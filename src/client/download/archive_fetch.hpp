@@ -1,6 +1,7 @@
 #pragma once
 // Downloads the client archive into a new temporary file while hashing it, with one "download"
-// event per received piece. The temporary file is removed when the returned holder goes away.
+// event per received piece. The file vanishes when the returned holder goes away, and with the
+// process if it is killed first.
 
 #include <filesystem>
 #include <functional>
@@ -10,20 +11,23 @@
 #include "client/download/download_error.hpp"
 #include "common/json.hpp"
 #include "common/result.hpp"
-#include "platform/files.hpp"
+#include "net/http_client.hpp"
+#include "platform/temp_files.hpp"
 
 namespace pallund::client {
 
-// Owns the downloaded archive's temporary file; removes it on destruction.
+// Owns the downloaded archive's temporary file; closing the last handle removes it.
 class ArchiveFile {
  public:
   explicit ArchiveFile(platform::TempFile temp) : temp_(std::move(temp)) {}
-  ArchiveFile(ArchiveFile&&) = default;
-  ArchiveFile& operator=(ArchiveFile&&) = delete;
-  ~ArchiveFile();
 
+  // The name it was made as, for messages.
   const std::filesystem::path& path() const { return temp_.path; }
   platform::OpenFile& writer() { return temp_.file; }
+  // A second, read-only handle from the start, for the extraction.
+  Result<platform::OpenFile, std::error_code> open_reader() const {
+    return platform::open_reader(temp_.file);
+  }
 
  private:
   platform::TempFile temp_;
@@ -40,6 +44,8 @@ using EventSink = std::function<void(const Json&)>;
 
 // A status outside 200-299 fails with Http "ZIP HTTP " + status before any file exists; the
 // caller logs it.
-Result<FetchedArchive, DownloadError> fetch_archive(const std::string& url, const EventSink& emit);
+Result<FetchedArchive, DownloadError> fetch_archive(const std::string& url,
+                                                    const net::HttpOptions& options,
+                                                    const EventSink& emit);
 
 }  // namespace pallund::client

@@ -11,6 +11,7 @@
 #include "client/version_file.hpp"
 #include "common/text.hpp"
 #include "files/ensure_dir.hpp"
+#include "files/install_folder_check.hpp"
 #include "launcher/log/error_log.hpp"
 #include "net/http_client.hpp"
 #include "net/http_status.hpp"
@@ -23,8 +24,10 @@ DownloadError io_of(const std::error_code& code) {
   return DownloadError::io_error(IoFailure::from(code));
 }
 
-Result<LatestManifest, DownloadError> fetch_manifest(const std::string& url) {
-  auto response = net::http_get_whole(url, false);
+Result<LatestManifest, DownloadError> fetch_manifest(const std::string& url,
+                                                     const net::HttpOptions& options) {
+  auto response =
+      net::http_get_whole(url, options, {.body_of_failures = false, .limit = kManifestBodyLimit});
   if (!response) {
     const auto& error = response.error();
     // A body that fails to arrive counts as an unreadable manifest.
@@ -57,21 +60,27 @@ Result<void, DownloadError> prepare_folders(const std::string& target_dir) {
 
 class Installation {
  public:
-  Installation(const shell::AppHandle& app, const std::string& target_dir,
-               const std::string& event_name)
-      : app_(app), target_dir_(target_dir), event_name_(event_name) {}
+  Installation(const shell::AppHandle& app, const TransferSettings& transfer,
+               const std::string& target_dir, const std::string& event_name)
+      : app_(app),
+        http_(http_options(transfer)),
+        target_dir_(target_dir),
+        event_name_(event_name) {}
 
   void emit(const Json& event) const { emit_download_event(app_, event_name_, event); }
   void log(const std::string& message) const { log::log_error(app_, message); }
 
   Result<std::string, DownloadError> run(const std::string& manifest_url) {
+    if (auto absolute = files::check_absolute_install_folder(target_dir_); !absolute) {
+      return fail(DownloadError::refused(std::move(absolute).error()));
+    }
     emit(download_event::status("latest.json letöltése..."));
-    auto manifest = fetch_manifest(manifest_url);
+    auto manifest = fetch_manifest(manifest_url, http_);
     if (!manifest) return fail(std::move(manifest).error());
     emit(download_event::status("Telepítés indítása (v" + manifest->version + ")"));
 
     const EventSink sink = [this](const Json& event) { emit(event); };
-    auto archive = fetch_archive(manifest->url, sink);
+    auto archive = fetch_archive(manifest->url, http_, sink);
     if (!archive) {
       if (archive.error().kind == DownloadError::Kind::Http) {
         log("download_client zip http error status=" +
@@ -88,8 +97,10 @@ class Installation {
     emit(download_event::status("Kicsomagolás..."));
     if (auto ready = prepare_folders(target_dir_); !ready) return fail(std::move(ready).error());
 
+    auto reader = archive->file->open_reader();
+    if (!reader) return fail(io_of(reader.error()));
     const LogSink log_sink = [this](const std::string& message) { log(message); };
-    if (auto extracted = extract_archive(archive->file->path(), target_dir_, sink, log_sink);
+    if (auto extracted = extract_archive(std::move(*reader), target_dir_, sink, log_sink);
         !extracted) {
       return fail(std::move(extracted).error());
     }
@@ -104,15 +115,17 @@ class Installation {
 
  private:
   const shell::AppHandle& app_;
+  const net::HttpOptions http_;
   const std::string& target_dir_;
   const std::string& event_name_;
 };
 
 }  // namespace
 
-Result<std::string> download_client(const shell::AppHandle& app, const std::string& manifest_url,
-                                    const std::string& target_dir, const std::string& event_name) {
-  Installation installation(app, target_dir, event_name);
+Result<std::string> download_client(const shell::AppHandle& app, const TransferSettings& transfer,
+                                    const std::string& manifest_url, const std::string& target_dir,
+                                    const std::string& event_name) {
+  Installation installation(app, transfer, target_dir, event_name);
   auto version = installation.run(manifest_url);
   if (version) return std::move(version).value();
   const std::string message = version.error().message();

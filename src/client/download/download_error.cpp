@@ -1,25 +1,27 @@
 #include "client/download/download_error.hpp"
 
-#include "net/http_client.hpp"
+#include "client/failure_prefix.hpp"
 
 namespace pallund::client {
 
 std::string DownloadError::display_text() const {
   switch (kind) {
     case Kind::Http:
-      return "HTTP hiba: " + detail;
+      return failure_prefix::kHttp + detail;
     case Kind::Io:
-      return "IO hiba: " + io.text;
+      return failure_prefix::kIo + io.text;
     case Kind::Zip:
-      return "ZIP hiba: " + detail;
+      return failure_prefix::kZip + detail;
     case Kind::Transport:
-      return net::kTransportPrefix + detail;
+      return failure_prefix::kTransport + detail;
     case Kind::ManifestParse:
-      return "Manifest parse hiba: " + detail;
+      return failure_prefix::kManifestParse + detail;
     case Kind::Json:
-      return "JSON hiba: " + detail;
+      return failure_prefix::kJson + detail;
     case Kind::Sha256Mismatch:
       return "SHA256 mismatch (expected: " + detail + ", got: " + got + ")";
+    case Kind::Refused:
+      return detail;
   }
   return detail;
 }

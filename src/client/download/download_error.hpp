@@ -9,7 +9,7 @@
 namespace pallund::client {
 
 struct DownloadError {
-  enum class Kind { Http, Io, Zip, Transport, ManifestParse, Json, Sha256Mismatch };
+  enum class Kind { Http, Io, Zip, Transport, ManifestParse, Json, Sha256Mismatch, Refused };
   Kind kind;
   std::string detail;  // the payload; for Sha256Mismatch the expected digest
   IoFailure io;        // Io only
@@ -27,6 +27,10 @@ struct DownloadError {
     return {Kind::ManifestParse, std::move(text), {}, {}};
   }
   static DownloadError json(std::string text) { return {Kind::Json, std::move(text), {}, {}}; }
+  // An argument turned away before anything is fetched or written; shown as it is.
+  static DownloadError refused(std::string text) {
+    return {Kind::Refused, std::move(text), {}, {}};
+  }
   static DownloadError sha256_mismatch(std::string expected, std::string got) {
     return {Kind::Sha256Mismatch, std::move(expected), {}, std::move(got)};
   }

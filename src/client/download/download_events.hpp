@@ -5,21 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "client/progress_events.hpp"
 #include "common/json.hpp"
 #include "shell/app_handle.hpp"
 
 namespace pallund::client {
-
-// The quotient first, then the multiplication by 100, in double precision.
-inline double percent_of(std::uint64_t part, std::uint64_t whole) {
-  return static_cast<double>(part) / static_cast<double>(whole) * 100.0;
-}
-
 namespace download_event {
 
-inline Json status(const std::string& message) {
-  return Json{{"type", "status"}, {"message", message}};
-}
+using progress_event::error;
+using progress_event::status;
 
 inline Json download(std::uint64_t downloaded, std::optional<std::uint64_t> total) {
   const bool known = total && *total != 0;
@@ -39,10 +33,6 @@ inline Json extract(std::uint64_t current, std::uint64_t total, const std::strin
 
 inline Json done(const std::string& version) {
   return Json{{"type", "done"}, {"version", version}};
-}
-
-inline Json error(const std::string& message) {
-  return Json{{"type", "error"}, {"message", message}};
 }
 
 }  // namespace download_event

@@ -1,21 +1,24 @@
 #pragma once
 // Extracts the downloaded archive into the install folder, one "extract" event per file. Entries
-// whose names are not made of plain components are skipped and logged; nothing is written
-// outside the install folder, and no symbolic link inside it is followed.
+// whose names are not made of plain components (or cannot be decoded) are skipped and logged;
+// nothing is written outside the install folder, and no symbolic link inside it is followed. An
+// archive whose declared sizes do not fit in the free space is refused before the first entry, an
+// entry that inflates past its declared size is stopped, and a file whose entry failed is removed.
 
-#include <filesystem>
 #include <functional>
 #include <string>
 
 #include "client/download/archive_fetch.hpp"
 #include "client/download/download_error.hpp"
 #include "common/result.hpp"
+#include "platform/files.hpp"
 
 namespace pallund::client {
 
 using LogSink = std::function<void(const std::string&)>;
 
-Result<void, DownloadError> extract_archive(const std::filesystem::path& archive_path,
+// Reads the archive from `archive_file` (a read-only handle at its start).
+Result<void, DownloadError> extract_archive(platform::OpenFile archive_file,
                                             const std::string& target_dir, const EventSink& emit,
                                             const LogSink& log);
 

@@ -1,12 +1,14 @@
 #include "client/uninstall/uninstall_client.hpp"
 
-#include <array>
-#include <chrono>
 #include <filesystem>
 #include <system_error>
 
+#include "client/uninstall/keep_folder.hpp"
+#include "client/uninstall/kept_data_recovery.hpp"
 #include "files/folder_overlap.hpp"
 #include "files/folders.hpp"
+#include "files/install_folder_check.hpp"
+#include "files/merge_move.hpp"
 #include "files/move_path.hpp"
 #include "files/remove_force.hpp"
 #include "launcher/log/error_log.hpp"
@@ -19,7 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using files::create_folders;
-using files::has_metadata;
 using files::move_path;
 using files::remove_dir_force;
 using log::log_error;
@@ -31,17 +32,19 @@ constexpr const char* kKeepInsideText =
     "A megőrzött adatok ideiglenes mappája a telepítési mappán belül lenne, ezért a törlés nem "
     "végezhető el.";
 
-// The user's own data, kept when the user asks to keep it; in this order kept and restored.
-const std::array<fs::path, 5> kPreservedUserPaths{
-    fs::path("MTA") / "logs", fs::path("MTA") / "config",
-    fs::path("mods") / "deathmatch" / "resources", fs::path("mods") / "deathmatch" / "priv",
-    fs::path("screenshots")};
-
 // The install folder from the settings, or the default while there are none; never writes.
 Result<fs::path> install_folder(const shell::AppHandle& app) {
   auto stored = settings::read_install_path(app, settings::MissingSettings::UseDefault);
   if (!stored) return fail(std::move(stored).error());
   return fs::path(std::move(stored).value());
+}
+
+// The folder is removed with everything in it: it must be a place of its own.
+Status check_install_folder(const fs::path& install) {
+  if (auto absolute = files::check_absolute_install_folder(install.string()); !absolute) {
+    return absolute;
+  }
+  return files::check_removable_install_folder(install);
 }
 
 Status write_probe(const fs::path& folder) {
@@ -51,23 +54,31 @@ Status write_probe(const fs::path& folder) {
   return fail(io_error_text(probe.error().error));
 }
 
-std::string keep_folder_name() {
-  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
-  return "pallund_uninstall_keep_" + std::to_string(ms < 0 ? 0 : ms);
-}
-
-// Moves each preserved folder that exists from one root to the other, in the fixed order.
-Status move_preserved(const shell::AppHandle& app, const fs::path& from, const fs::path& to,
-                      const char* words) {
+Status keep_user_data(const shell::AppHandle& app, const fs::path& install, const fs::path& keep) {
   for (const auto& relative : kPreservedUserPaths) {
-    const fs::path source = from / relative;
-    const fs::path destination = to / relative;
-    if (!has_metadata(source)) continue;
-    if (auto moved = move_path(source, destination); !moved) {
-      log_error(app, std::string(words) + " src=" + source.string() +
+    const fs::path source = install / relative;
+    const fs::path destination = keep / relative;
+    auto exists = files::entry_exists_or_text(source);
+    Status moved = exists ? Status() : Status(fail(std::move(exists).error()));
+    if (moved && *exists) moved = move_path(source, destination);
+    if (!moved) {
+      log_error(app, "uninstall_client preserve error src=" + source.string() +
                          " dst=" + destination.string() + " error=" + moved.error());
       return moved;
+    }
+  }
+  return {};
+}
+
+// Into the install folder made anew; the same merge as the start-up's, so that a copy across
+// volumes never leaves a cut-short file in place of the kept one.
+Status restore_user_data(const shell::AppHandle& app, const fs::path& keep,
+                         const fs::path& install) {
+  for (const auto& relative : kPreservedUserPaths) {
+    if (auto merged = files::merge_move(keep, install, relative); !merged) {
+      log_error(app, "uninstall_client restore error src=" + (keep / relative).string() +
+                         " dst=" + (install / relative).string() + " error=" + merged.error());
+      return fail(std::move(merged).error());
     }
   }
   return {};
@@ -83,14 +94,13 @@ Status uninstall_keeping_user_data(const shell::AppHandle& app, const fs::path& 
   // A keep folder inside the install folder would be removed together with what it keeps.
   Status created =
       files::lies_within(keep, install) ? Status(fail(kKeepInsideText)) : create_folders(keep);
+  if (created) created = write_keep_marker(keep, install);
   if (!created) {
     log_error(app, "uninstall_client create temp_root error path=" + keep.string() +
                        " error=" + created.error());
     return created;
   }
-  if (auto kept = move_preserved(app, install, keep, "uninstall_client preserve error"); !kept) {
-    return kept;
-  }
+  if (auto kept = keep_user_data(app, install, keep); !kept) return kept;
   if (auto removed = remove_dir_force(install); !removed) {
     log_error(app, "uninstall_client remove install path error path=" + install.string() +
                        " error=" + removed.error());
@@ -101,10 +111,7 @@ Status uninstall_keeping_user_data(const shell::AppHandle& app, const fs::path& 
                        " error=" + recreated.error());
     return recreated;
   }
-  if (auto restored = move_preserved(app, keep, install, "uninstall_client restore error");
-      !restored) {
-    return restored;
-  }
+  if (auto restored = restore_user_data(app, keep, install); !restored) return restored;
   (void)remove_dir_force(keep);
   return {};
 }
@@ -117,7 +124,22 @@ Status uninstall_client(const shell::AppHandle& app, bool delete_user_data) {
     log_error(app, "uninstall_client read config error error=" + install.error());
     return fail(std::move(install).error());
   }
-  if (!has_metadata(*install)) return {};
+  if (auto checked = check_install_folder(*install); !checked) {
+    log_error(app, "uninstall_client check install path error path=" + install->string() +
+                       " error=" + checked.error());
+    return checked;
+  }
+  // Held to the end: no other launcher restores this run's keep folder, and data an earlier,
+  // interrupted run kept aside goes back before anything else happens.
+  auto lock = lock_keep_folders(app, platform::LockWait::UntilFree);
+  if (!lock) log_error(app, "uninstall_client lock error error=" + lock.error());
+  if (auto restored = restore_kept_user_data(app, "uninstall_client", *install); !restored) {
+    return restored;
+  }
+
+  // Only an install folder that is not there is nothing to do; one that cannot be seen goes on to
+  // the probe, which then refuses it.
+  if (auto exists = files::entry_exists(*install); exists && !*exists) return {};
   if (auto probed = write_probe(*install); !probed) {
     log_error(app, "uninstall_client can_write_dir error path=" + install->string() +
                        " error=" + probed.error());

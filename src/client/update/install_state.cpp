@@ -7,6 +7,7 @@
 #include "client/version_file.hpp"
 #include "common/text.hpp"
 #include "files/folders.hpp"
+#include "files/install_folder_check.hpp"
 #include "launcher/log/error_log.hpp"
 #include "net/http_client.hpp"
 #include "net/http_status.hpp"
@@ -14,9 +15,14 @@
 namespace pallund::client {
 namespace {
 
-Result<CheckUpdateResult, UpdateError> check(const std::string& manifest_url,
+Result<CheckUpdateResult, UpdateError> check(const TransferSettings& transfer,
+                                             const std::string& manifest_url,
                                              const std::string& client_dir) {
-  auto response = net::http_get_whole(manifest_url, false);
+  if (auto absolute = files::check_absolute_install_folder(client_dir); !absolute) {
+    return fail(UpdateError{UpdateError::Kind::Refused, std::move(absolute).error()});
+  }
+  auto response = net::http_get_whole(manifest_url, http_options(transfer),
+                                      {.body_of_failures = false, .limit = kManifestBodyLimit});
   if (!response) return fail(UpdateError{UpdateError::Kind::Transport, response.error().text});
   if (!response->head.success()) {
     return fail(UpdateError{UpdateError::Kind::Http,
@@ -39,15 +45,18 @@ Result<CheckUpdateResult, UpdateError> check(const std::string& manifest_url,
 }  // namespace
 
 ClientInstalledResult is_client_installed(const shell::AppHandle&, const std::string& client_dir) {
+  // A relative path would be looked up in the working folder; it names no installation.
+  if (!files::check_absolute_install_folder(client_dir)) return {false};
   if (!files::has_metadata(client_dir)) return {false};
   return {files::has_metadata(join_path_text(client_dir, kVersionFileName)) &&
           files::has_metadata(join_path_text(client_dir, kClientExecutable))};
 }
 
 Result<CheckUpdateResult> check_client_update(const shell::AppHandle& app,
+                                              const TransferSettings& transfer,
                                               const std::string& manifest_url,
                                               const std::string& client_dir) {
-  auto result = check(manifest_url, client_dir);
+  auto result = check(transfer, manifest_url, client_dir);
   if (result) return std::move(result).value();
   std::string text = result.error().display_text();
   log::log_error(app, "check_client_update return error error=" + text);

@@ -1,19 +1,21 @@
 #include "client/update/update_error.hpp"
 
-#include "net/http_client.hpp"
+#include "client/failure_prefix.hpp"
 
 namespace pallund::client {
 
 std::string UpdateError::display_text() const {
   switch (kind) {
     case Kind::Io:
-      return "IO hiba: " + detail;
+      return failure_prefix::kIo + detail;
     case Kind::Transport:
-      return net::kTransportPrefix + detail;
+      return failure_prefix::kTransport + detail;
     case Kind::Json:
-      return "JSON hiba: " + detail;
+      return failure_prefix::kJson + detail;
     case Kind::Http:
-      return "HTTP hiba: " + detail;
+      return failure_prefix::kHttp + detail;
+    case Kind::Refused:
+      return detail;
   }
   return detail;
 }

@@ -6,7 +6,7 @@
 namespace pallund::client {
 
 struct UpdateError {
-  enum class Kind { Io, Transport, Json, Http };
+  enum class Kind { Io, Transport, Json, Http, Refused };  // Refused: the detail alone
   Kind kind;
   std::string detail;
 

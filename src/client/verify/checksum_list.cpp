@@ -11,8 +11,10 @@ Result<ChecksumMap> parse_checksum_list(std::string_view body) {
   return json_record::read_string_map(body, "a map");
 }
 
-Result<ChecksumMap, VerifyError> fetch_checksum_list(const std::string& url) {
-  auto response = net::http_get_whole(url, true);
+Result<ChecksumMap, VerifyError> fetch_checksum_list(const std::string& url,
+                                                     const net::HttpOptions& options) {
+  auto response = net::http_get_whole(url, options,
+                                      {.body_of_failures = true, .limit = kChecksumListBodyLimit});
   if (!response) return fail(VerifyError{VerifyError::Kind::Transport, response.error().text});
   if (!response->head.success()) {
     return fail(VerifyError{VerifyError::Kind::Http,

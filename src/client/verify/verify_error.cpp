@@ -1,21 +1,23 @@
 #include "client/verify/verify_error.hpp"
 
-#include "net/http_client.hpp"
+#include "client/failure_prefix.hpp"
 
 namespace pallund::client {
 
 std::string VerifyError::display_text() const {
   switch (kind) {
     case Kind::Transport:
-      return net::kTransportPrefix + detail;
+      return failure_prefix::kTransport + detail;
     case Kind::Io:
-      return "IO hiba: " + detail;
+      return failure_prefix::kIo + detail;
     case Kind::Json:
-      return "JSON hiba: " + detail;
+      return failure_prefix::kJson + detail;
     case Kind::Http:
-      return "HTTP hiba: " + detail;
+      return failure_prefix::kHttp + detail;
     case Kind::Launch:
-      return "Indítás hiba: " + detail;
+      return failure_prefix::kLaunch + detail;
+    case Kind::Refused:
+      return detail;
   }
   return detail;
 }

@@ -8,9 +8,9 @@
 namespace pallund::client {
 
 struct VerifyError {
-  enum class Kind { Transport, Io, Json, Http, Launch };
+  enum class Kind { Transport, Io, Json, Http, Launch, Refused };
   Kind kind;
-  std::string detail;  // the cause's own text (for Io the I/O error's text)
+  std::string detail;  // the cause's own text (for Io the I/O error's text; Refused shows it alone)
 
   static VerifyError io_error(const IoFailure& failure) { return {Kind::Io, failure.text}; }
   std::string display_text() const;

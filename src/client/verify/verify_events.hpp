@@ -5,14 +5,13 @@
 #include <string>
 
 #include "client/client_records.hpp"
-#include "client/download/download_events.hpp"
+#include "client/progress_events.hpp"
 #include "common/json.hpp"
 
 namespace pallund::client::verify_event {
 
-inline Json status(const std::string& message) {
-  return Json{{"type", "status"}, {"message", message}};
-}
+using progress_event::error;
+using progress_event::status;
 
 inline Json progress(std::uint64_t checked, std::uint64_t total, const std::string& file,
                      FileStatus status) {
@@ -24,10 +23,6 @@ inline Json progress(std::uint64_t checked, std::uint64_t total, const std::stri
 inline Json done(const VerifyResult& result) {
   const Json record = result;
   return Json{{"type", "done"}, {"all_ok", record["all_ok"]}, {"results", record["results"]}};
-}
-
-inline Json error(const std::string& message) {
-  return Json{{"type", "error"}, {"message", message}};
 }
 
 }  // namespace pallund::client::verify_event

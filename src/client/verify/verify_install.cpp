@@ -7,6 +7,7 @@
 #include "client/verify/parallel_hasher.hpp"
 #include "client/verify/verify_error.hpp"
 #include "client/verify/verify_events.hpp"
+#include "files/install_folder_check.hpp"
 #include "launcher/log/error_log.hpp"
 
 namespace pallund::client {
@@ -14,16 +15,19 @@ namespace {
 
 class Verification {
  public:
-  Verification(const shell::AppHandle& app, const std::string& install_path,
-               const std::string& event_name)
-      : app_(app), install_path_(install_path), event_name_(event_name) {}
+  Verification(const shell::AppHandle& app, const TransferSettings& transfer,
+               const std::string& install_path, const std::string& event_name)
+      : app_(app), transfer_(transfer), install_path_(install_path), event_name_(event_name) {}
 
   void emit(const Json& event) const { (void)app_.emit(event_name_, event); }
   void log(const std::string& message) const { log::log_error(app_, message); }
 
   Result<VerifyResult, VerifyError> run(const std::string& url) {
+    if (auto absolute = files::check_absolute_install_folder(install_path_); !absolute) {
+      return fail(VerifyError{VerifyError::Kind::Refused, std::move(absolute).error()});
+    }
     emit(verify_event::status("fetchchecksum"));
-    auto list = fetch_checksum_list(url);
+    auto list = fetch_checksum_list(url, http_options(transfer_));
     if (!list) return fail(std::move(list).error());
     const std::uint64_t total = std::max<std::uint64_t>(list->size(), 1);
     emit(verify_event::status("Fájlok ellenőrzése... (" + std::to_string(total) + " db)"));
@@ -82,6 +86,7 @@ class Verification {
   }
 
   const shell::AppHandle& app_;
+  const TransferSettings& transfer_;
   const std::string& install_path_;
   const std::string& event_name_;
 };
@@ -89,10 +94,11 @@ class Verification {
 }  // namespace
 
 Result<VerifyResult> verify_install_checksums(const shell::AppHandle& app,
+                                              const TransferSettings& transfer,
                                               const std::string& checksum_json_url,
                                               const std::string& install_path,
                                               const std::string& event_name) {
-  Verification verification(app, install_path, event_name);
+  Verification verification(app, transfer, install_path, event_name);
   auto result = verification.run(checksum_json_url);
   if (result) return std::move(result).value();
   const std::string text = result.error().display_text();

@@ -18,9 +18,10 @@ using platform::io_error_text;
 
 constexpr const char* kMarkerName = "last_seen_news_id";
 
+// A NUL would end the name for the system: "accepted_tos\0-no" would set accepted_tos.
 bool is_flag_name(const std::string& name) {
   return !name.empty() && name != "." && name != ".." &&
-         name.find_first_of("\\/:") == std::string::npos;
+         name.find_first_of(std::string_view("\\/:\0", 4)) == std::string::npos;
 }
 
 Status create_flags_folder(const fs::path& flag_file) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "common/line_escape.hpp"
 #include "files/folders.hpp"
 #include "launcher/log/log_format.hpp"
 #include "platform/append_file.hpp"
@@ -29,7 +30,7 @@ Status append_log_line(const std::filesystem::path& path, std::string_view level
 void log_error(const shell::AppHandle& app, std::string message) {
   auto path = report_log_path(app);
   if (!path) return;
-  (void)append_log_line(*path, "ERROR", message);
+  (void)append_log_line(*path, "ERROR", text::escape_line(message));
 }
 
 std::string panic_message(const PanicInfo& failure) {

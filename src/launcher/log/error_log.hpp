@@ -18,7 +18,7 @@ Result<std::filesystem::path> report_log_path(const shell::AppHandle& app);
 Status append_log_line(const std::filesystem::path& path, std::string_view level,
                        std::string_view message);
 
-// One ERROR entry; every failure is dropped.
+// One ERROR entry, kept on its line by text::escape_line; every failure is dropped.
 void log_error(const shell::AppHandle& app, std::string message);
 
 // The PANIC entry for `failure`, appended to `path`; failures are dropped.

@@ -57,7 +57,7 @@ Result<std::string> read_install_path(const shell::AppHandle& app, MissingSettin
   if (missing == MissingSettings::UseDefault) return *fallback;
   auto text = config_to_pretty_json(LauncherConfig{*fallback});
   if (!text) return fail(text.error());
-  if (auto written = platform::write_whole_file(*path, *text); !written) {
+  if (auto written = platform::replace_file_atomically(*path, *text); !written) {
     return fail(io_error_text(written.error()));
   }
   return *fallback;

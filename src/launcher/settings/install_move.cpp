@@ -3,9 +3,11 @@
 #include <filesystem>
 
 #include "common/text.hpp"
+#include "files/copy_check.hpp"
 #include "files/folder_copy.hpp"
 #include "files/folder_overlap.hpp"
 #include "files/folders.hpp"
+#include "files/install_folder_check.hpp"
 #include "platform/file_tree.hpp"
 #include "platform/os_error.hpp"
 #include "platform/path_encoding.hpp"
@@ -53,13 +55,40 @@ Status clear_folder(const fs::path& folder) {
 
 }  // namespace
 
-Status move_install_dir(const std::string& old_path, const std::string& new_path) {
+Result<bool> copy_installation(const std::string& old_path, const std::string& new_path) {
   const fs::path old_dir = platform::path_from_utf8(old_path);
   const fs::path new_dir = platform::path_from_utf8(new_path);
-  if (!has_metadata(old_dir)) return create_folders(new_dir);
-  if (auto refused = refuse_overlap(old_dir, new_dir); !refused) return refused;
-  if (auto created = create_folders(new_dir); !created) return created;
-  if (auto copied = copy_dir_recursive(old_dir, new_dir); !copied) return copied;
+  if (auto absolute = files::check_absolute_install_folder(old_path); !absolute) {
+    return fail(std::move(absolute).error());
+  }
+  auto exists = files::entry_exists_or_text(old_dir);
+  if (!exists) return fail(std::move(exists).error());
+  if (!*exists) {
+    if (auto created = create_folders(new_dir); !created) return fail(std::move(created).error());
+    return false;
+  }
+  // The old folder is removed once the copy is in place.
+  if (auto removable = files::check_removable_install_folder(old_dir); !removable) {
+    return fail(std::move(removable).error());
+  }
+  if (auto refused = refuse_overlap(old_dir, new_dir); !refused) {
+    return fail(std::move(refused).error());
+  }
+  if (auto created = create_folders(new_dir); !created) return fail(std::move(created).error());
+  if (auto copied = copy_dir_recursive(old_dir, new_dir); !copied) {
+    return fail(std::move(copied).error());
+  }
+  if (auto complete = files::check_copy_complete(old_dir, new_dir); !complete) {
+    return fail(std::move(complete).error());
+  }
+  if (auto flushed = platform::flush_file_system(new_dir); !flushed) {
+    return fail(io_error_text(flushed.error()));
+  }
+  return true;
+}
+
+Status remove_old_installation(const std::string& old_path) {
+  const fs::path old_dir = platform::path_from_utf8(old_path);
   if (has_metadata(old_dir)) {
     if (auto cleared = clear_folder(old_dir); !cleared) return cleared;
   }

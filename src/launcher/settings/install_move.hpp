@@ -1,5 +1,7 @@
 #pragma once
-// Moving an installation to another folder: copy everything, then clear and remove the old folder.
+// Moving an installation to another folder in two steps around the settings write: first a
+// complete, checked copy in the new folder, then the removal of the old folder. Killed or failed
+// anywhere, one complete installation is left where the settings point.
 
 #include <string>
 
@@ -16,9 +18,14 @@ inline constexpr const char* kMoveOverItselfText =
     "A jelenlegi telepítési mappa az új mappán belül van, és az áthelyezés felülírná. "
     "Válassz másik mappát.";
 
-// Called only when the two paths differ as texts. A missing old folder only creates the new one.
-// A request that would copy the installation into itself is refused before anything changes.
-// Nothing is undone after a failure.
-Status move_install_dir(const std::string& old_path, const std::string& new_path);
+// Called only when the two paths differ as texts; the old folder is never changed here. A missing
+// old folder only creates the new one (the answer is then false). Otherwise the old tree is copied
+// into the new folder, checked to be complete (links excepted) and flushed to the disk. Refused
+// before anything is created: an old folder that is relative or must never be removed (a file
+// system's root, the home folder or one holding it), and a new folder the copy would run into.
+Result<bool> copy_installation(const std::string& old_path, const std::string& new_path);
+
+// Once the settings name the new folder: empties the old folder, then removes it.
+Status remove_old_installation(const std::string& old_path);
 
 }  // namespace pallund::settings

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "files/folders.hpp"
+#include "files/install_folder_check.hpp"
 #include "launcher/log/error_log.hpp"
 #include "launcher/settings/config_file.hpp"
 #include "launcher/settings/install_move.hpp"
@@ -26,6 +27,11 @@ Result<LauncherConfig> load_install_path(const shell::AppHandle& app) {
 }
 
 Status save_install_path(const shell::AppHandle& app, const std::string& install_path) {
+  if (auto absolute = files::check_absolute_install_folder(install_path); !absolute) {
+    log_error(app, "save_install_path check install path error path=" + install_path +
+                       " error=" + absolute.error());
+    return absolute;
+  }
   auto config_path = config_file_path(app);
   if (!config_path) {
     log_error(app, "save_install_path config path error error=" + config_path.error());
@@ -37,16 +43,22 @@ Status save_install_path(const shell::AppHandle& app, const std::string& install
     return fail(std::move(stored).error());
   }
 
+  // The old folder goes only after the settings name the complete copy.
+  bool copied = false;
   if (platform::same_path_text(*stored, install_path)) {
     if (auto created = files::create_folders(install_path); !created) {
       log_error(app, "save_install_path create_dir_all error path=" + install_path +
                          " error=" + created.error());
       return created;
     }
-  } else if (auto moved = move_install_dir(*stored, install_path); !moved) {
-    log_error(app, "save_install_path move install dir error old_path=" + *stored +
-                       " new_path=" + install_path + " error=" + moved.error());
-    return moved;
+  } else {
+    auto copy = copy_installation(*stored, install_path);
+    if (!copy) {
+      log_error(app, "save_install_path move install dir error old_path=" + *stored +
+                         " new_path=" + install_path + " error=" + copy.error());
+      return fail(std::move(copy).error());
+    }
+    copied = *copy;
   }
 
   auto text = config_to_pretty_json(LauncherConfig{install_path});
@@ -54,11 +66,19 @@ Status save_install_path(const shell::AppHandle& app, const std::string& install
     log_error(app, "save_install_path serialize config error error=" + text.error());
     return fail(std::move(text).error());
   }
-  if (auto written = platform::write_whole_file(*config_path, *text); !written) {
+  if (auto written = platform::replace_file_atomically(*config_path, *text); !written) {
     const std::string error = io_error_text(written.error());
     log_error(app, "save_install_path write config error path=" + config_path->string() +
                        " error=" + error);
     return fail(error);
+  }
+
+  if (copied) {
+    if (auto removed = remove_old_installation(*stored); !removed) {
+      log_error(app, "save_install_path remove old install dir error old_path=" + *stored +
+                         " new_path=" + install_path + " error=" + removed.error());
+      return removed;
+    }
   }
   return {};
 }

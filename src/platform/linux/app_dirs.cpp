@@ -1,5 +1,8 @@
 #include "platform/app_dirs.hpp"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cstdlib>
 
 #include "common/text.hpp"
@@ -23,6 +26,16 @@ Result<std::filesystem::path> resolve_app_dir(AppDir kind, const std::string& id
   std::string home = env("HOME");
   if (!home.empty()) return std::filesystem::path(home) / home_sub / identifier;
   return fail(std::string("unknown path: neither ") + xdg_var + " nor HOME is set");
+}
+
+std::optional<std::filesystem::path> home_folder() {
+  const std::string home = env("HOME");
+  if (!home.empty() && home.front() == '/') return std::filesystem::path(home);
+  const passwd* account = ::getpwuid(::getuid());
+  if (account != nullptr && account->pw_dir != nullptr && account->pw_dir[0] == '/') {
+    return std::filesystem::path(account->pw_dir);
+  }
+  return std::nullopt;
 }
 
 std::optional<std::string> program_data_dir() {

@@ -137,6 +137,20 @@ FsStatus remove_tree(const fs::path& folder) {
   return {};
 }
 
+FsStatus flush_file_system(const fs::path& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return fail(last_error());
+  if (::syncfs(fd.get()) != 0) return fail(last_error());
+  return {};
+}
+
+FsStatus flush_file(const fs::path& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.get() < 0) return fail(last_error());
+  if (::fsync(fd.get()) != 0) return fail(last_error());
+  return {};
+}
+
 bool is_read_only(const fs::path& path) {
   struct stat info;
   if (::lstat(path.c_str(), &info) != 0) return false;

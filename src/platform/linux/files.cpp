@@ -5,51 +5,33 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <random>
 
 #include "platform/linux/fd_write.hpp"
+#include "platform/linux/open_file_native.hpp"
 
 namespace pallund::platform {
-
-struct OpenFile::Native {
-  explicit Native(int descriptor) : fd(descriptor) {}
-  int fd;
-};
-
 namespace {
 
 std::error_code last_error() {
   return {errno, std::system_category()};
 }
 
-std::string random_suffix() {
-  static constexpr char kAlphabet[] =
-      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  thread_local std::mt19937_64 engine{std::random_device{}()};
-  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
-  std::string suffix;
-  for (int i = 0; i < 6; ++i) suffix += kAlphabet[pick(engine)];
-  return suffix;
-}
-
-// A descriptor as an open file; an invalid one gives a closed file.
 OpenFile adopt(int fd) {
-  if (fd < 0) return OpenFile();
-  return OpenFile(std::make_unique<OpenFile::Native>(fd));
+  return adopt_descriptor(fd);
 }
 
 // Opens the base folder, then walks `count` components below it without following links,
-// creating the folders that are missing. Returns the descriptor of the last folder reached.
+// creating the folders that are missing when `create`. Returns the last folder reached.
 Result<OpenFile, std::error_code> walk_folders(const std::string& base,
                                                const std::vector<std::string>& components,
-                                               std::size_t count) {
+                                               std::size_t count, bool create = true) {
   const char* start = base.empty() ? "." : base.c_str();
   OpenFile dir = adopt(::open(start, O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!dir.is_open()) return fail(last_error());
   for (std::size_t i = 0; i < count; ++i) {
     const char* name = components[i].c_str();
     const int at = dir.native()->fd;
-    if (::mkdirat(at, name, 0755) != 0 && errno != EEXIST) return fail(last_error());
+    if (create && ::mkdirat(at, name, 0755) != 0 && errno != EEXIST) return fail(last_error());
     OpenFile next = adopt(::openat(at, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!next.is_open()) return fail(last_error());
     dir = std::move(next);
@@ -91,12 +73,12 @@ Result<std::size_t, std::error_code> OpenFile::read_some(char* buffer, std::size
 
 Result<std::uint64_t, std::error_code> OpenFile::seek(std::int64_t offset, SeekFrom from) {
   if (!native_) return fail(std::make_error_code(std::errc::bad_file_descriptor));
-  const int whence = from == SeekFrom::Start ? SEEK_SET
-                     : from == SeekFrom::End ? SEEK_END
-                                             : SEEK_CUR;
-  const off_t at = ::lseek(native_->fd, static_cast<off_t>(offset), whence);
-  if (at < 0) return fail(last_error());
-  return static_cast<std::uint64_t>(at);
+  const int whence = from == SeekFrom::Start     ? SEEK_SET
+                     : from == SeekFrom::Current ? SEEK_CUR
+                                                 : SEEK_END;
+  const off_t position = ::lseek(native_->fd, static_cast<off_t>(offset), whence);
+  if (position < 0) return fail(last_error());
+  return static_cast<std::uint64_t>(position);
 }
 
 Result<void, std::error_code> OpenFile::close() {
@@ -111,19 +93,6 @@ Result<OpenFile, std::error_code> open_for_reading(const std::filesystem::path& 
   OpenFile file = adopt(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!file.is_open()) return fail(last_error());
   return file;
-}
-
-Result<TempFile, std::error_code> create_temp_file() {
-  std::error_code error;
-  std::filesystem::path folder = std::filesystem::temp_directory_path(error);
-  if (error) return fail(error);
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    std::filesystem::path path = folder / (".tmp" + random_suffix());
-    OpenFile file = adopt(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (file.is_open()) return TempFile{std::move(path), std::move(file)};
-    if (errno != EEXIST) return fail(last_error());
-  }
-  return fail(std::make_error_code(std::errc::file_exists));
 }
 
 Result<void, std::error_code> ensure_dir_beneath(const std::string& base,
@@ -142,6 +111,15 @@ Result<OpenFile, std::error_code> create_file_beneath(const std::string& base,
                                  O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
   if (!file.is_open()) return fail(last_error());
   return file;
+}
+
+Result<void, std::error_code> remove_file_beneath(const std::string& base,
+                                                  const std::vector<std::string>& components) {
+  if (components.empty()) return fail(std::make_error_code(std::errc::is_a_directory));
+  auto dir = walk_folders(base, components, components.size() - 1, false);
+  if (!dir) return fail(dir.error());
+  if (::unlinkat(dir->native()->fd, components.back().c_str(), 0) != 0) return fail(last_error());
+  return {};
 }
 
 }  // namespace pallund::platform

@@ -31,4 +31,17 @@ bool same_path_text(std::string_view a, std::string_view b) {
   return components(a) == components(b);
 }
 
+bool is_absolute_path_text(std::string_view path) {
+  return !path.empty() && path.front() == '/';
+}
+
+bool is_file_system_root_text(std::string_view path) {
+  if (!is_absolute_path_text(path)) return false;
+  // ".." at the root stays at the root.
+  for (std::string_view part : components(path)) {
+    if (part != "/" && part != "..") return false;
+  }
+  return true;
+}
+
 }  // namespace pallund::platform

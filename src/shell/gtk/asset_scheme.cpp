@@ -3,6 +3,7 @@
 #include <string>
 
 #include "common/panic.hpp"
+#include "shell/gtk/gobject_owner.hpp"
 #include "shell/local_origin.hpp"
 
 namespace pallund::gtk {
@@ -38,9 +39,12 @@ void answer(WebKitURISchemeRequest* request, const shell::AssetSet& assets) {
   auto* held = new std::string(std::move(*content));
   GBytes* bytes = g_bytes_new_with_free_func(
       held->data(), held->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, held);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(bytes);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
+  auto stream = GObjectRef<GInputStream>::adopt(g_memory_input_stream_new_from_bytes(bytes));
+  const auto size = static_cast<gint64>(g_bytes_get_size(bytes));
+  g_bytes_unref(bytes);  // the stream holds the bytes now
+  auto held_response = GObjectRef<WebKitURISchemeResponse>::adopt(
+      webkit_uri_scheme_response_new(stream.get(), size));
+  WebKitURISchemeResponse* response = held_response.get();
   webkit_uri_scheme_response_set_status(response, 200, nullptr);
   const std::string type(shell::content_type_for(asset->path));
   webkit_uri_scheme_response_set_content_type(response, type.c_str());
@@ -51,9 +55,6 @@ void answer(WebKitURISchemeRequest* request, const shell::AssetSet& assets) {
   soup_message_headers_append(headers, "Access-Control-Allow-Origin", origin.c_str());
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(bytes);
 }
 
 void on_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -69,8 +70,9 @@ Status serve_assets(WebKitWebContext* context, shell::AssetSet assets) {
   const std::string scheme(shell::kLocalScheme);
   webkit_web_context_register_uri_scheme(context, scheme.c_str(), on_request, new Served{assets},
                                          [](gpointer p) { delete static_cast<Served*>(p); });
+  // Secure and CORS-enabled, but not local: WebKit keeps the paths of a local scheme apart like
+  // those of file: documents, so the page's history could not move from "/" to "/news".
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
-  webkit_security_manager_register_uri_scheme_as_local(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
   return {};

@@ -8,8 +8,8 @@
 
 namespace pallund::gtk {
 
-// Registers the local scheme on `context` (local, secure, CORS-enabled) and answers its requests
-// from `assets`, which must outlive the context.
+// Registers the local scheme on `context` (secure, CORS-enabled) and answers its requests from
+// `assets`, which must outlive the context.
 Status serve_assets(WebKitWebContext* context, shell::AssetSet assets);
 
 }  // namespace pallund::gtk

@@ -7,7 +7,6 @@
 #include "shell/event_name.hpp"
 #include "shell/gtk/main_queue.hpp"
 #include "shell/gtk/native_dialogs.hpp"
-#include "shell/page_messages.hpp"
 
 namespace pallund::gtk {
 namespace {
@@ -43,7 +42,7 @@ Result<std::filesystem::path> GtkAppHandle::app_cache_dir() const {
 
 Status GtkAppHandle::emit(const std::string& event, const Json& payload) const {
   if (!shell::is_valid_event_name(event)) return fail(shell::kInvalidEventNameText);
-  if (registry_->has_listeners(event)) page_.send(shell::event_script(event, payload));
+  if (registry_->has_listeners(event)) page_.send_event(event, payload);
   return {};
 }
 
@@ -55,9 +54,13 @@ Status GtkAppHandle::open_with_system(const std::string& path_or_url) const {
   return platform::open_with_default_handler(path_or_url);
 }
 
+Status GtkAppHandle::reveal_in_file_manager(const std::string& path) const {
+  return platform::reveal_in_file_manager(path);
+}
+
 void GtkAppHandle::show_message(const shell::MessageDialog& dialog) const {
   on_main_and_wait<bool>([&] {
-    run_message_dialog(dialog, nullptr);
+    run_message_dialog(dialog, owner_ ? owner_() : nullptr);
     return true;
   });
 }

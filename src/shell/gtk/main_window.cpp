@@ -1,6 +1,7 @@
 #include "shell/gtk/main_window.hpp"
 
 #include "common/panic.hpp"
+#include "shell/gtk/navigation_policy.hpp"
 
 namespace pallund::gtk {
 namespace {
@@ -8,11 +9,10 @@ namespace {
 void set_icon(GtkWindow* window, const shell::WindowIconPixels& icon) {
   const auto expected = static_cast<size_t>(icon.width) * static_cast<size_t>(icon.height) * 4;
   if (icon.width <= 0 || icon.height <= 0 || icon.rgba.size() != expected) return;
-  GdkPixbuf* pixbuf =
+  auto pixbuf = GObjectRef<GdkPixbuf>::adopt(
       gdk_pixbuf_new_from_data(icon.rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, icon.width,
-                               icon.height, icon.width * 4, nullptr, nullptr);
-  gtk_window_set_icon(window, pixbuf);
-  g_object_unref(pixbuf);
+                               icon.height, icon.width * 4, nullptr, nullptr));
+  gtk_window_set_icon(window, pixbuf.get());
 }
 
 // Page zoom stays at 100 %: whatever changes it (keyboard, wheel) is undone.
@@ -54,7 +54,8 @@ void on_close_requested(WebKitWebView* view, gpointer) {
 
 Result<MainWindow> create_main_window(const shell::WindowConfig& config, const WebViewParts& parts,
                                       const shell::WindowIconPixels& icon) {
-  GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+  WidgetOwner owner(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+  GtkWidget* window = owner.get();
   if (!window) return fail("the window could not be created");
   gtk_window_set_title(GTK_WINDOW(window), config.title.c_str());
   gtk_window_set_resizable(GTK_WINDOW(window), config.resizable);
@@ -65,27 +66,24 @@ Result<MainWindow> create_main_window(const shell::WindowConfig& config, const W
   }
   set_icon(GTK_WINDOW(window), icon);
 
-  WebKitSettings* settings = webkit_settings_new();
-  webkit_settings_set_enable_javascript(settings, TRUE);
-  webkit_settings_set_enable_developer_extras(settings, FALSE);
+  auto settings = GObjectRef<WebKitSettings>::adopt(webkit_settings_new());
+  webkit_settings_set_enable_javascript(settings.get(), TRUE);
+  webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
   GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", parts.context,
                                             "user-content-manager", parts.content, "settings",
-                                            settings, "is-controlled-by-automation",
+                                            settings.get(), "is-controlled-by-automation",
                                             parts.automation ? TRUE : FALSE, nullptr));
-  g_object_unref(settings);
-  if (!view) {
-    gtk_widget_destroy(window);
-    return fail("the web view could not be created");
-  }
+  if (!view) return fail("the web view could not be created");
   // A window that cannot be resized takes the size its content asks for.
   gtk_widget_set_size_request(view, config.width, config.height);
   gtk_window_set_default_size(GTK_WINDOW(window), config.width, config.height);
   g_signal_connect(view, "notify::zoom-level", G_CALLBACK(on_zoom_changed), nullptr);
   g_signal_connect(view, "scroll-event", G_CALLBACK(on_scroll), nullptr);
   g_signal_connect(view, "close", G_CALLBACK(on_close_requested), nullptr);
+  keep_to_local_origin(WEBKIT_WEB_VIEW(view));
   take_file_drops(window, view);
   gtk_container_add(GTK_CONTAINER(window), view);
-  return MainWindow{GTK_WINDOW(window), WEBKIT_WEB_VIEW(view)};
+  return MainWindow{std::move(owner), WEBKIT_WEB_VIEW(view)};
 }
 
 }  // namespace pallund::gtk

@@ -6,12 +6,13 @@
 
 #include "common/result.hpp"
 #include "shell/app_context.hpp"
+#include "shell/gtk/gobject_owner.hpp"
 
 namespace pallund::gtk {
 
 struct MainWindow {
-  GtkWindow* window = nullptr;
-  WebKitWebView* view = nullptr;
+  WidgetOwner window;
+  WebKitWebView* view = nullptr;  // held by the window
 };
 
 struct WebViewParts {
@@ -20,7 +21,8 @@ struct WebViewParts {
   bool automation = false;  // the driver controls the view
 };
 
-// Creates the window with its web view (not yet shown, no page loaded).
+// Creates the window with its web view (not yet shown, no page loaded); the view shows only pages
+// of the local origin.
 Result<MainWindow> create_main_window(const shell::WindowConfig& config, const WebViewParts& parts,
                                       const shell::WindowIconPixels& icon);
 

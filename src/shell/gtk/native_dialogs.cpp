@@ -1,5 +1,6 @@
 #include "shell/gtk/native_dialogs.hpp"
 
+#include "shell/gtk/gobject_owner.hpp"
 #include "shell/gtk/test_seams.hpp"
 
 namespace pallund::gtk {
@@ -20,21 +21,21 @@ GtkMessageType message_type(shell::MessageKind kind) {
 }  // namespace
 
 void run_message_dialog(const shell::MessageDialog& dialog, GtkWindow* owner) {
-  if (answer_message_for_test(dialog)) return;
-  GtkWidget* box = gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, message_type(dialog.kind),
-                                          GTK_BUTTONS_OK, "%s", dialog.text.c_str());
-  gtk_window_set_title(GTK_WINDOW(box), dialog.title.c_str());
-  gtk_window_set_modal(GTK_WINDOW(box), TRUE);
-  gtk_dialog_run(GTK_DIALOG(box));
-  gtk_widget_destroy(box);
+  if (answer_message_for_test(dialog, owner)) return;
+  const WidgetOwner box(gtk_message_dialog_new(owner, GTK_DIALOG_MODAL, message_type(dialog.kind),
+                                               GTK_BUTTONS_OK, "%s", dialog.text.c_str()));
+  gtk_window_set_title(GTK_WINDOW(box.get()), dialog.title.c_str());
+  gtk_window_set_modal(GTK_WINDOW(box.get()), TRUE);
+  gtk_dialog_run(GTK_DIALOG(box.get()));
 }
 
 std::optional<std::string> run_folder_dialog(const std::string& title, GtkWindow* owner) {
   if (auto answer = folder_choice_for_test()) return *answer;
   // Button labels follow the page's language.
-  GtkWidget* chooser = gtk_file_chooser_dialog_new(
+  const WidgetOwner held(gtk_file_chooser_dialog_new(
       title.c_str(), owner, GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER, "Mégse", GTK_RESPONSE_CANCEL,
-      "Kiválasztás", GTK_RESPONSE_ACCEPT, nullptr);
+      "Kiválasztás", GTK_RESPONSE_ACCEPT, nullptr));
+  GtkWidget* chooser = held.get();
   gtk_window_set_modal(GTK_WINDOW(chooser), TRUE);
   gtk_file_chooser_set_select_multiple(GTK_FILE_CHOOSER(chooser), FALSE);
   std::optional<std::string> chosen;
@@ -44,7 +45,6 @@ std::optional<std::string> run_folder_dialog(const std::string& title, GtkWindow
       g_free(path);
     }
   }
-  gtk_widget_destroy(chooser);
   return chosen;
 }
 

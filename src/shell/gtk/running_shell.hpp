@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "shell/builder.hpp"
+#include "shell/gtk/gobject_owner.hpp"
 #include "shell/gtk/gtk_app_handle.hpp"
 #include "shell/gtk/main_window.hpp"
 #include "shell/gtk/page_bridge.hpp"
@@ -17,6 +18,7 @@ class RunningShell {
                shell::CommandHandler commands);
   RunningShell(const RunningShell&) = delete;
   RunningShell& operator=(const RunningShell&) = delete;
+  ~RunningShell();
 
   // On the running loop: creates the window and its web view, serves the assets, loads the page,
   // then calls the setup hook; the page's calls are handled only after that.
@@ -26,8 +28,11 @@ class RunningShell {
 
  private:
   void quit(int code);
+  GtkWindow* dialog_owner() const;
   static void on_window_destroyed(GtkWidget*, gpointer self);
 
+  // Declared first, released last: the view and the page bridge need the web context.
+  GObjectRef<WebKitWebContext> web_;
   shell::AppContext context_;
   shell::Extensions extensions_;
   shell::SetupHook setup_;
@@ -36,6 +41,7 @@ class RunningShell {
   std::shared_ptr<GtkAppHandle> app_;
   std::unique_ptr<shell::Bridge> bridge_;
   MainWindow main_;
+  bool window_destroyed_ = false;
   bool quitting_ = false;
   int exit_code_ = 0;
 };

@@ -17,8 +17,11 @@ namespace pallund::gtk {
 // The folder a test chose, when one is set.
 std::optional<std::optional<std::string>> folder_choice_for_test();
 
-// True when a test closes message boxes at once (after recording their text).
-bool answer_message_for_test(const shell::MessageDialog& dialog);
+// True when a test closes message boxes at once (after recording their text and owner window).
+bool answer_message_for_test(const shell::MessageDialog& dialog, GtkWindow* owner);
+
+// True when a test lets the window show pages of other origins, to attack the bridge from them.
+bool foreign_pages_allowed_for_test();
 
 // Whether a WebDriver session started this process.
 bool started_by_automation();

@@ -6,7 +6,11 @@ std::optional<std::optional<std::string>> folder_choice_for_test() {
   return std::nullopt;
 }
 
-bool answer_message_for_test(const shell::MessageDialog&) {
+bool answer_message_for_test(const shell::MessageDialog&, GtkWindow*) {
+  return false;
+}
+
+bool foreign_pages_allowed_for_test() {
   return false;
 }
 

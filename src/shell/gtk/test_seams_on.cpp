@@ -57,16 +57,26 @@ std::optional<std::optional<std::string>> folder_choice_for_test() {
 }
 
 // PALLUND_TEST_AUTOCLOSE_DIALOGS=1 closes message boxes at once; PALLUND_TEST_DIALOG_LOG names a
-// file that gets one JSON line per box.
-bool answer_message_for_test(const shell::MessageDialog& dialog) {
+// file that gets one JSON line per box, with the title of the window it belongs to.
+bool answer_message_for_test(const shell::MessageDialog& dialog, GtkWindow* owner) {
   const char* autoclose = env("PALLUND_TEST_AUTOCLOSE_DIALOGS");
   if (!autoclose || std::string(autoclose) != "1") return false;
   if (const char* log = env("PALLUND_TEST_DIALOG_LOG")) {
     std::ofstream out(log, std::ios::app);
-    Json line{{"title", dialog.title}, {"text", dialog.text}, {"kind", kind_name(dialog.kind)}};
+    const char* owner_title = owner ? gtk_window_get_title(owner) : nullptr;
+    Json line{{"title", dialog.title},
+              {"text", dialog.text},
+              {"kind", kind_name(dialog.kind)},
+              {"owner", owner_title ? Json(owner_title) : Json(nullptr)}};
     out << line.dump() << "\n";
   }
   return true;
+}
+
+// PALLUND_TEST_ALLOW_FOREIGN_PAGES=1 lets the driver point the window at an outside page.
+bool foreign_pages_allowed_for_test() {
+  const char* allowed = env("PALLUND_TEST_ALLOW_FOREIGN_PAGES");
+  return allowed && std::string(allowed) == "1";
 }
 
 // WebKitWebDriver starts the browser with its inspector server address in the environment.
@@ -77,9 +87,11 @@ bool started_by_automation() {
 void allow_automation(WebKitWebContext* context, const shell::AppContext& app,
                       std::function<WebKitWebView*()> view) {
   webkit_web_context_set_automation_allowed(context, TRUE);
-  // Lives as long as the context, which lives as long as the process.
+  // Lives as long as the context's handler.
   auto* automation = new Automation{app.product_name, app.version, std::move(view)};
-  g_signal_connect(context, "automation-started", G_CALLBACK(on_automation_started), automation);
+  g_signal_connect_data(
+      context, "automation-started", G_CALLBACK(on_automation_started), automation,
+      [](gpointer data, GClosure*) { delete static_cast<Automation*>(data); }, GConnectFlags{});
 }
 
 }  // namespace pallund::gtk

@@ -41,6 +41,12 @@ Status HeadlessApp::open_with_system(const std::string& path_or_url) const {
   return {};
 }
 
+Status HeadlessApp::reveal_in_file_manager(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  revealed_.push_back(path);
+  return {};
+}
+
 void HeadlessApp::show_message(const MessageDialog& dialog) const {
   std::lock_guard lock(mutex_);
   messages_.push_back(dialog);
@@ -74,6 +80,11 @@ std::vector<int> HeadlessApp::exit_requests() const {
 std::vector<std::string> HeadlessApp::opened() const {
   std::lock_guard lock(mutex_);
   return opened_;
+}
+
+std::vector<std::string> HeadlessApp::revealed() const {
+  std::lock_guard lock(mutex_);
+  return revealed_;
 }
 
 std::vector<MessageDialog> HeadlessApp::messages() const {

@@ -27,6 +27,7 @@ class HeadlessApp final : public AppHandle {
   Status emit(const std::string& event, const Json& payload) const override;
   void request_exit(int code) const override;
   Status open_with_system(const std::string& path_or_url) const override;
+  Status reveal_in_file_manager(const std::string& path) const override;
   void show_message(const MessageDialog& dialog) const override;
   std::optional<std::string> choose_folder(const std::string& title) const override;
 
@@ -39,6 +40,7 @@ class HeadlessApp final : public AppHandle {
   std::vector<RecordedEvent> events() const;
   std::vector<int> exit_requests() const;
   std::vector<std::string> opened() const;
+  std::vector<std::string> revealed() const;
   std::vector<MessageDialog> messages() const;
 
  private:
@@ -47,6 +49,7 @@ class HeadlessApp final : public AppHandle {
   mutable std::vector<RecordedEvent> events_;
   mutable std::vector<int> exit_requests_;
   mutable std::vector<std::string> opened_;
+  mutable std::vector<std::string> revealed_;
   mutable std::vector<MessageDialog> messages_;
   std::function<void(const RecordedEvent&)> listener_;
   std::optional<std::string> folder_choice_;

@@ -221,9 +221,12 @@ TEST_F(DownloadClient, DamagedArchivesFailAndKeepWhatWasExtractedBefore) {
             "plain entry before the encrypted one\n");
   EXPECT_FALSE(fs::exists(fs::path(install_dir()) / "secret.txt"));
 
+  // A damaged entry's file is removed again; the entries before it stay.
   auto bad_crc = download(fixture_manifest("badcrc"));
-  EXPECT_TRUE(bad_crc.value.get<std::string>().starts_with("IO hiba: ")) << bad_crc.value;
-  EXPECT_TRUE(fs::exists(fs::path(install_dir()) / "bad.txt"));
+  EXPECT_TRUE(bad_crc.value.get<std::string>().starts_with("IO hiba: ZIP bad CRC"))
+      << bad_crc.value;
+  EXPECT_EQ(read_file(fs::path(install_dir()) / "good.txt"), "intact entry\n");
+  EXPECT_FALSE(fs::exists(fs::path(install_dir()) / "bad.txt"));
   EXPECT_FALSE(fs::exists(fs::path(install_dir()) / "later.txt"));
 
   auto empty = download(fixture_manifest("empty"));

@@ -1,7 +1,11 @@
 // The client commands through the launcher-invoke tool, as a separate process.
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -9,8 +13,6 @@
 
 namespace pallund::testing {
 namespace {
-
-using LauncherInvokeClient = ClientTest;
 
 std::vector<Json> run_lines(const std::string& command) {
   std::vector<Json> lines;
@@ -27,12 +29,19 @@ std::string quoted(const std::string& text) {
   return out + "'";
 }
 
+class LauncherInvokeClient : public ClientTest {
+ protected:
+  // The tool, trusting the stand-in's CA as the test builds' bridge does.
+  std::string invoke_command() const {
+    return std::string(LAUNCHER_INVOKE_PATH) + " --ca-file " + quoted(standin_.ca());
+  }
+};
+
 TEST_F(LauncherInvokeClient, InstallsThroughTheToolAndPrintsEventsThenTheReply) {
   const Json args{{"manifestUrl", manifest_url()},
                   {"targetDir", install_dir()},
                   {"eventName", "client:progress"}};
-  auto lines =
-      run_lines(std::string(LAUNCHER_INVOKE_PATH) + " download_client " + quoted(args.dump()));
+  auto lines = run_lines(invoke_command() + " download_client " + quoted(args.dump()));
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(
       lines.front().dump(),
@@ -41,6 +50,41 @@ TEST_F(LauncherInvokeClient, InstallsThroughTheToolAndPrintsEventsThenTheReply) 
   EXPECT_EQ(lines.back(), Json({{"ok", "1.0.0"}}));
   EXPECT_EQ(read_file(fs::path(install_dir()) / "version.json"), "{\n  \"version\": \"1.0.0\"\n}");
   EXPECT_TRUE(temp_leftovers().empty());
+}
+
+// A download killed mid-body (the window closed, the process ended) leaves no temporary file.
+TEST_F(LauncherInvokeClient, AKillMidDownloadLeavesNothingInTheTemporaryFolder) {
+  standin_.set_faults({{"/files/pallund-client.zip", {{"bytesPerSecond", 200000}}}});
+  const std::string args = Json{
+      {"manifestUrl", manifest_url()},
+      {"targetDir", install_dir()},
+      {"eventName",
+       "client:progress"}}.dump();
+  const std::string ca = standin_.ca();
+  int out[2];
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    ::dup2(out[1], 1);
+    ::execl(LAUNCHER_INVOKE_PATH, "launcher-invoke", "--ca-file", ca.c_str(), "download_client",
+            args.c_str(), nullptr);
+    _exit(127);
+  }
+  ::close(out[1]);
+  FILE* lines = ::fdopen(out[0], "r");
+  bool downloading = false;
+  char line[65536];
+  while (!downloading && std::fgets(line, sizeof line, lines)) {
+    downloading = Json::parse(line)["payload"]["type"] == "download";
+  }
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  std::fclose(lines);
+  ASSERT_TRUE(downloading) << "the download never began";
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+  EXPECT_EQ(temp_leftovers(), std::vector<std::string>{});
+  EXPECT_FALSE(fs::exists(install_dir()));
 }
 
 // Root ignores permissions, so the tool runs as "nobody" against a folder it may not write.
@@ -55,9 +99,8 @@ TEST_F(LauncherInvokeClient, AFolderThatMayNotBeWrittenGivesAccessDenied) {
   const Json args{{"manifestUrl", fixture_manifest("hostile")},
                   {"targetDir", install_dir()},
                   {"eventName", "client:progress"}};
-  auto lines =
-      run_lines("/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups " +
-                std::string(LAUNCHER_INVOKE_PATH) + " download_client " + quoted(args.dump()));
+  auto lines = run_lines("/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups " +
+                         invoke_command() + " download_client " + quoted(args.dump()));
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), Json({{"err", "ACCESS_DENIED"}}));
   EXPECT_EQ(lines[lines.size() - 2]["payload"],

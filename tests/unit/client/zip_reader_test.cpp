@@ -10,6 +10,12 @@ namespace {
 
 using testing::TempDir;
 
+Result<ZipReader, std::string> open_zip(const std::filesystem::path& path) {
+  auto file = platform::open_for_reading(path);
+  if (!file) return fail(file.error().message());
+  return ZipReader::open(std::move(*file));
+}
+
 TEST(ZipReader, DecodesNamesAsCodePage437UnlessTheUtf8FlagIsSet) {
   TempDir dir;
   const auto path = dir.path() / "names.zip";
@@ -19,7 +25,7 @@ TEST(ZipReader, DecodesNamesAsCodePage437UnlessTheUtf8FlagIsSet) {
                              "tf8.txt",
                              "utf8", true},
                             {"plain/ascii.txt", "ascii", false}});
-  auto reader = ZipReader::open(path);
+  auto reader = open_zip(path);
   ASSERT_TRUE(reader) << reader.error();
   EXPECT_EQ(reader->entry_count(), 3u);
   std::vector<std::string> names, contents;
@@ -29,11 +35,12 @@ TEST(ZipReader, DecodesNamesAsCodePage437UnlessTheUtf8FlagIsSet) {
     if (!entry->has_value()) break;
     names.push_back((*entry)->name);
     std::string content;
-    auto read = reader->read_content([&](const char* data, size_t size) {
-      content.append(data, size);
-      return true;
-    });
-    ASSERT_TRUE(read) << read.error();
+    for (;;) {
+      auto block = reader->read_block();
+      ASSERT_TRUE(block) << block.error().text;
+      if (block->empty()) break;
+      content.append(*block);
+    }
     contents.push_back(content);
   }
   EXPECT_EQ(names, (std::vector<std::string>{"k\xC3\xBCl\xC3\xB6n.txt", "\xC3\xBCtf8.txt",
@@ -44,9 +51,9 @@ TEST(ZipReader, DecodesNamesAsCodePage437UnlessTheUtf8FlagIsSet) {
 TEST(ZipReader, RefusesAFileThatIsNotAZipArchive) {
   TempDir dir;
   testing::write_file(dir.path() / "not.zip", "just some text, no archive at all");
-  EXPECT_FALSE(ZipReader::open(dir.path() / "not.zip"));
+  EXPECT_FALSE(open_zip(dir.path() / "not.zip"));
   testing::write_file(dir.path() / "empty.zip", "");
-  EXPECT_FALSE(ZipReader::open(dir.path() / "empty.zip"));
+  EXPECT_FALSE(open_zip(dir.path() / "empty.zip"));
 }
 
 }  // namespace

@@ -61,6 +61,9 @@ TEST(JsonRecordReader, SingleFieldRecord) {
       {R"(["x")", "EOF while parsing a list at line 1 column 4", false},
       {R"({"install_path":"x"} x)", "trailing characters at line 1 column 22", false},
       {"{\"install_path\":\"x\"}\n\n  }", "trailing characters at line 3 column 3", false},
+      // The parser library stops at a NUL byte as if the input ended there.
+      {std::string("{\"install_path\":\"x\"}\0x", 22), "trailing characters at line 1 column 21",
+       false},
       {"x", "expected value at line 1 column 1", false},
       {"\xEF\xBB\xBF{\"install_path\":\"x\"}", "expected value at line 1 column 1", false},
       {"{\"install_path\":\"\xFF\"}", "invalid string: ill-formed UTF-8 byte at line 1 column 18",
@@ -81,6 +84,45 @@ TEST(JsonRecordReader, SingleFieldRecord) {
     ASSERT_EQ(result.ok(), c.ok) << c.text << " -> " << (result ? "ok" : result.error());
     EXPECT_EQ(result ? result->install_path : result.error(), c.expected) << c.text;
   }
+}
+
+// Syntax errors are named from the bytes where parsing stopped, never in the parser library's
+// words.
+TEST(JsonRecordReader, SyntaxErrorsNameTheProblemWhereItIs) {
+  const std::pair<std::string, std::string> cases[] = {
+      {R"({"install_path":"x)", "EOF while parsing a string at line 1 column 18"},
+      {R"({"a":[1,)", "EOF while parsing a list at line 1 column 8"},
+      {"{\"a\":{\"b\":\n", "EOF while parsing an object at line 1 column 11"},
+      {R"({"install_path":"x" "y"})",
+       "unexpected string literal; expected ',' or '}' at line 1 column 23"},
+      {R"(["x" true])", "unexpected true literal; expected ',' or ']' at line 1 column 9"},
+      {"{5:1}", "unexpected number literal; expected string literal at line 1 column 2"},
+      {"{\"a\":{\"b\" 1}}", "unexpected number literal; expected ':' at line 1 column 11"},
+      {"[\"x\"\x01]", "unexpected character; expected ',' or ']' at line 1 column 5"},
+      {R"({"a":})", "expected value at line 1 column 6"},
+      {R"({"install_path":tru})", "expected value at line 1 column 20"},
+      {std::string("{\"a\":\0}", 7), "expected value at line 1 column 6"},
+      {"[-x]", "invalid number at line 1 column 3"},
+      {"[1.5e+]", "invalid number at line 1 column 7"},
+      {R"({"install_path":"\x"})", "invalid string: malformed escape at line 1 column 19"},
+      {R"({"install_path":"\u12G4"})", "invalid string: malformed escape at line 1 column 22"},
+      {R"({"install_path":"\uD800\u0041"})",
+       "invalid string: lone surrogate in a \\u escape at line 1 column 29"},
+      {R"({"install_path":"\uDC00"})",
+       "invalid string: lone surrogate in a \\u escape at line 1 column 23"},
+      {"{\"install_path\":\"a\x01\"}",
+       "invalid string: control character U+0001 (SOH) must be escaped to \\u0001 at line 1 column "
+       "19"},
+      {"{\"install_path\":\"\xE2\x28\xA1\"}",
+       "invalid string: ill-formed UTF-8 byte at line 1 column 19"},
+      {R"(["x"] "y")", "trailing characters at line 1 column 9"},
+  };
+  for (const auto& [text, error] : cases) {
+    auto result = kConfig.read(text);
+    ASSERT_FALSE(result.ok()) << text;
+    EXPECT_EQ(result.error(), error) << text;
+  }
+  EXPECT_EQ(kConfig.read(R"({"install_path":"\uD83D\uDE00"})")->install_path, "\xF0\x9F\x98\x80");
 }
 
 TEST(JsonRecordReader, SeveralFieldsInFieldOrder) {

@@ -86,6 +86,37 @@ TEST_F(PermissionCalls, OpenerOpensOnlyAddressesInItsScope) {
   EXPECT_EQ(app_->opened().size(), 5u);
 }
 
+TEST_F(PermissionCalls, OpenerRevealsOnlyEntriesOfTheInstallFolder) {
+  const fs::path install = home_ / "Pallund";
+  write_file(install / "MTA" / "gta_sa.set", "x");
+  fs::create_directories(root_.path() / "outside");
+  fs::create_symlink(root_.path() / "outside", install / "link-out");
+  for (const fs::path& inside : {install, install / "MTA", install / "MTA" / "gta_sa.set",
+                                 install / "MTA" / ".." / "MTA" / "gta_sa.set"}) {
+    auto outcome = invoke("plugin:opener|reveal_item_in_dir", {{"path", inside.string()}});
+    EXPECT_TRUE(outcome.ok) << inside << ": " << outcome.value;
+  }
+  EXPECT_EQ(app_->revealed().size(), 4u);
+
+  for (const fs::path& outside : {home_, root_.path() / "outside", install / "link-out",
+                                  install / "missing", install / ".." / "Pallund-other",
+                                  fs::path("/etc/passwd"), fs::path("Pallund/MTA"), fs::path()}) {
+    auto outcome = invoke("plugin:opener|reveal_item_in_dir", {{"path", outside.string()}});
+    EXPECT_FALSE(outcome.ok) << outside;
+  }
+  EXPECT_FALSE(invoke("plugin:opener|reveal_item_in_dir", {{"path", 5}}).ok);
+  EXPECT_EQ(app_->revealed().size(), 4u);
+
+  // The scope follows the folder the settings name, and reading it writes nothing.
+  EXPECT_FALSE(fs::exists(app_data() / "launcher_config.json"));
+  const fs::path other = root_.path() / "outside";
+  write_file(app_data() / "launcher_config.json", Json{{"install_path", other.string()}}.dump());
+  EXPECT_TRUE(invoke("plugin:opener|reveal_item_in_dir", {{"path", other.string()}}).ok);
+  EXPECT_FALSE(invoke("plugin:opener|reveal_item_in_dir", {{"path", install.string()}}).ok);
+  EXPECT_TRUE(app_->opened().empty());
+  EXPECT_TRUE(log_messages().empty());
+}
+
 TEST_F(PermissionCalls, DialogsShowTheMessageAndTheFolderChoice) {
   auto shown = invoke("plugin:dialog|message",
                       {{"message", "Hiba történt"}, {"title", "Pallund"}, {"kind", "error"}});

@@ -1,7 +1,11 @@
 // The self-updater against a real HTTPS server on 127.0.0.1, with signatures made by minisign.
 #include <chrono>
+#include <cstdlib>
+#include <optional>
+#include <regex>
 #include <thread>
 
+#include "extensions/package_install.hpp"
 #include "extensions/test_servers.hpp"
 #include "extensions/updater_extension.hpp"
 
@@ -16,6 +20,18 @@ class Updater : public LauncherTest {
   Updater() : key_(make_minisign_key(keys_.path(), "release")) {
     marker_ = keys_.path() / "installed.marker";
     installer_ = "#!/bin/sh\necho installed > '" + marker_.string() + "'\n";
+    // A temporary folder of its own, so that a package left behind shows.
+    if (const char* tmpdir = std::getenv("TMPDIR")) old_tmpdir_ = tmpdir;
+    tmp_ = root_.path() / "tmp";
+    fs::create_directories(tmp_);
+    ::setenv("TMPDIR", tmp_.c_str(), 1);
+  }
+  ~Updater() override {
+    if (old_tmpdir_) {
+      ::setenv("TMPDIR", old_tmpdir_->c_str(), 1);
+    } else {
+      ::unsetenv("TMPDIR");
+    }
   }
 
   void SetUp() override {
@@ -53,6 +69,12 @@ class Updater : public LauncherTest {
               {"linux-x86_64", {{"url", url}, {"signature", signature}}}}}};
   }
 
+  std::vector<std::string> temp_leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(tmp_)) names.push_back(entry.path().string());
+    return names;
+  }
+
   bool marker_appears() {
     for (int i = 0; i < 50; ++i) {
       if (fs::exists(marker_)) return true;
@@ -66,6 +88,8 @@ class Updater : public LauncherTest {
   MinisignKeyPair key_;
   fs::path marker_;
   std::string installer_;
+  fs::path tmp_;
+  std::optional<std::string> old_tmpdir_;
 };
 
 TEST_F(Updater, CheckOffersOnlyNewerVersions) {
@@ -148,7 +172,11 @@ TEST_F(Updater, InstallsOnlyAfterAGoodSignature) {
   const std::string foreign =
       minisign_signature(other, server_.root() / "updates/setup.bin", false);
   server_.put("/updates/tampered.bin", installer_ + "echo more\n");
-  ASSERT_FALSE(good.empty() || foreign.empty());
+  // Signed, but no program the system can start.
+  server_.put("/updates/not-a-program.bin", "not a program\n");
+  const std::string not_a_program =
+      minisign_signature(key_, server_.root() / "updates/not-a-program.bin", false);
+  ASSERT_FALSE(good.empty() || foreign.empty() || not_a_program.empty());
 
   struct Case {
     const char* what;
@@ -160,6 +188,8 @@ TEST_F(Updater, InstallsOnlyAfterAGoodSignature) {
       {"other key", "/updates/setup.bin", foreign, "another key"},
       {"malformed signature", "/updates/setup.bin", "bm90IGEgc2lnbmF0dXJl", "invalid signature"},
       {"missing package", "/updates/missing.bin", good, "404"},
+      {"installer that cannot start", "/updates/not-a-program.bin", not_a_program,
+       "installer could not be started"},
   };
   for (const auto& c : bad) {
     publish_manifest(linux_manifest("1.2.1", server_.url(c.path), c.signature));
@@ -170,6 +200,7 @@ TEST_F(Updater, InstallsOnlyAfterAGoodSignature) {
     ASSERT_FALSE(outcome.ok) << c.what;
     EXPECT_NE(outcome.value.get<std::string>().find(c.error_part), std::string::npos)
         << c.what << ": " << outcome.value;
+    EXPECT_EQ(temp_leftovers(), std::vector<std::string>{}) << c.what;
   }
   EXPECT_TRUE(app_->exit_requests().empty());
   EXPECT_FALSE(fs::exists(marker_));
@@ -197,6 +228,34 @@ TEST_F(Updater, InstallsOnlyAfterAGoodSignature) {
     received += events[i].payload["data"]["chunkLength"].get<std::uint64_t>();
   }
   EXPECT_EQ(received, installer_.size());
+}
+
+// The started installer runs from its package, so the package stays: named as ours, it is removed
+// by a later start once nothing wrote to it for an hour.
+TEST_F(Updater, AStartedPackageIsNamedAsOursAndALaterStartRemovesItWhenStale) {
+  const fs::path tmp = keys_.path() / "tmp";
+  fs::create_directories(tmp);
+  ::setenv("TMPDIR", tmp.c_str(), 1);
+  const std::string good = publish_installer("/updates/setup.bin", key_);
+  publish_manifest(linux_manifest("1.2.1", server_.url("/updates/setup.bin"), good));
+  auto offer = invoke("plugin:updater|check");
+  ASSERT_TRUE(offer.ok && offer.value.is_object()) << offer.value;
+  auto outcome = invoke("plugin:updater|download_and_install",
+                        {{"rid", offer.value["rid"]}, {"channel", "updater:progress"}});
+  ASSERT_TRUE(outcome.ok) << outcome.value;
+  EXPECT_TRUE(marker_appears());
+  std::vector<fs::path> left;
+  for (const auto& entry : fs::directory_iterator(tmp)) left.push_back(entry.path());
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_TRUE(
+      std::regex_match(left[0].filename().string(), std::regex(R"(pallund-update-[A-Za-z0-9]{6})")))
+      << left[0];
+
+  EXPECT_EQ(extensions::remove_stale_update_packages(), 0u);
+  fs::last_write_time(left[0], fs::file_time_type::clock::now() - std::chrono::hours(2));
+  EXPECT_EQ(extensions::remove_stale_update_packages(), 1u);
+  EXPECT_TRUE(fs::is_empty(tmp));
+  ::unsetenv("TMPDIR");
 }
 
 TEST_F(Updater, DownloadWithoutLengthAndBadCalls) {

@@ -105,6 +105,7 @@ class FailingOpener final : public shell::AppHandle {
   Status emit(const std::string& e, const Json& p) const override { return base_.emit(e, p); }
   void request_exit(int code) const override { base_.request_exit(code); }
   Status open_with_system(const std::string&) const override { return fail("no handler"); }
+  Status reveal_in_file_manager(const std::string&) const override { return fail("no handler"); }
   void show_message(const shell::MessageDialog& d) const override { base_.show_message(d); }
   std::optional<std::string> choose_folder(const std::string& t) const override {
     return base_.choose_folder(t);

@@ -2,7 +2,6 @@
 
 #include "folders/unprivileged.hpp"
 #include "launcher/settings/launcher_config.hpp"
-#include "platform/path_text.hpp"
 #include "support/test_env.hpp"
 
 namespace pallund {
@@ -59,21 +58,6 @@ TEST_F(Settings, StoredFileIsReadStrictly) {
   write_file(config(), R"({"theme":"dark","install_path":"/x"})");
   ASSERT_TRUE(invoke("save_install_path", {{"installPath", "/x/"}}).ok);
   EXPECT_EQ(read_file(config()), pretty("/x/"));
-}
-
-TEST_F(Settings, PathTextsCompareByComponents) {
-  const std::tuple<const char*, const char*, bool> cases[] = {
-      {"/home/u/Pallund", "/home/u/Pallund/", true},
-      {"/home/u/Pallund", "/home//u/./Pallund", true},
-      {"/home/u/Pallund", "/home/u/pallund", false},
-      {"/home/u/Pallund", "/home/u/x/../Pallund", false},
-      {"games/P", "./games/P", false},
-      {"./games/P", "./games/./P", true},
-      {"/a", "a", false},
-      {"/", "//", true},
-  };
-  for (const auto& [a, b, same] : cases)
-    EXPECT_EQ(platform::same_path_text(a, b), same) << a << " " << b;
 }
 
 TEST_F(Settings, SameFolderWrittenDifferentlyMovesNothing) {

@@ -111,6 +111,49 @@ TEST_F(Uninstall, ReadOnlyEntriesAndLinksAreRemovedWithoutTouchingTargets) {
   EXPECT_EQ(fs::status(outside).permissions() & fs::perms::owner_write, fs::perms::owner_write);
 }
 
+// The stored install folder is itself a link to the real installation. The removal is given the
+// link and removes it as a link, never entering it: the tree it points at keeps the client files,
+// and nothing outside that tree changes. Kept user data goes out through the link and comes back
+// into a new folder at the link's place.
+TEST_F(Uninstall, AnInstallFolderThatIsALinkIsRemovedAsALink) {
+  const fs::path outside = root_.path() / "outside";
+  write_file(outside / "keep.txt", "outside");
+  for (bool delete_user_data : {true, false}) {
+    const std::string round = delete_user_data ? "all" : "keep";
+    const fs::path real = root_.path() / ("real-" + round);
+    const fs::path target = real / "Pallund";
+    write_file(real / "beside.txt", "beside");
+    write_file(target / "Multi Theft Auto.exe", "exe");
+    write_file(target / "MTA" / "core.dll", "core");
+    write_file(target / "MTA" / "logs" / "a.log", "log");
+    write_file(target / "mods" / "deathmatch" / "client.dll", "dm");
+    fs::create_directory_symlink(outside, target / "mods" / "to_outside");
+    const fs::path install = root_.path() / ("Pallund-" + round);
+    fs::create_directory_symlink(target, install);
+    store(install);
+
+    auto answer = invoke("uninstall_client", {{"deleteUserData", delete_user_data}});
+    ASSERT_TRUE(answer.ok) << round << ": " << answer.value;
+    std::map<std::string, std::string> left{{"Multi Theft Auto.exe", "exe"},
+                                            {"MTA/core.dll", "core"},
+                                            {"mods/deathmatch/client.dll", "dm"}};
+    if (delete_user_data) {
+      left["MTA/logs/a.log"] = "log";
+      EXPECT_FALSE(fs::exists(fs::symlink_status(install))) << "the link itself is gone";
+    } else {
+      EXPECT_TRUE(fs::is_directory(fs::symlink_status(install)));
+      EXPECT_EQ(files_below(install),
+                (std::map<std::string, std::string>{{"MTA/logs/a.log", "log"}}));
+      EXPECT_TRUE(fs::is_empty(app_cache())) << "the keep folder is gone";
+    }
+    EXPECT_EQ(files_below(target), left) << round;
+    EXPECT_TRUE(fs::is_symlink(target / "mods" / "to_outside")) << round;
+    EXPECT_EQ(read_file(real / "beside.txt"), "beside") << round;
+    EXPECT_EQ(read_file(outside / "keep.txt"), "outside") << round;
+  }
+  EXPECT_TRUE(log_messages().empty());
+}
+
 // Runs one command through the real bridge in launcher-invoke, as nobody when the tests run as
 // root.
 std::string invoke_unprivileged(const fs::path& root, const std::string& name,

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <thread>
 
+#include "common/line_escape.hpp"
 #include "launcher/log/error_log.hpp"
 #include "launcher/log/log_format.hpp"
 #include "support/test_env.hpp"
@@ -59,7 +60,76 @@ TEST(PanicMessage, LocationAndOptionalText) {
             "panicked at src/a.cpp:12:5:\nfirst\nsecond");
 }
 
+// Reads an escaped message back, as a person or a tool would read report.log.
+std::string unescape(std::string_view text) {
+  std::string out;
+  for (std::size_t pos = 0; pos < text.size(); ++pos) {
+    const char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
+    if (text[pos] != '\\') {
+      out += text[pos];
+    } else if (next == 'x' && pos + 3 < text.size()) {
+      out += static_cast<char>(std::stoi(std::string(text.substr(pos + 2, 2)), nullptr, 16));
+      pos += 3;
+    } else if (next == 'n' || next == 'r' || next == 't' || next == '\\') {
+      out += next == 'n' ? '\n' : next == 'r' ? '\r' : next == 't' ? '\t' : '\\';
+      ++pos;
+    } else {
+      out += '\\';
+    }
+  }
+  return out;
+}
+
+TEST(LogEscape, ControlCharactersAndBrokenUtf8BecomeVisibleEscapesThatReadBack) {
+  const struct {
+    std::string message;
+    std::string logged;
+  } cases[] = {
+      {"download_client return error error=ACCESS_DENIED",
+       "download_client return error error=ACCESS_DENIED"},
+      {"name=a\n[2026-01-01 00:00:00.000 UTC] [ERROR] forged",
+       "name=a\\n[2026-01-01 00:00:00.000 UTC] [ERROR] forged"},
+      {"a\rb\tc", "a\\rb\\tc"},
+      {std::string("nul\0x", 5), "nul\\x00x"},
+      {"\x1B[31mred\x7F", "\\x1B[31mred\\x7F"},
+      {"bad\xFF\xFEname", "bad\\xFF\\xFEname"},
+      {"cut \xC3", "cut \\xC3"},
+      {"MTA/\xC3\x9C"
+       "dv\xC3\xB6zlet.txt",
+       "MTA/\xC3\x9C"
+       "dv\xC3\xB6zlet.txt"},
+      {"full_path=C:\\Pallund\\MTA\\core.dll", "full_path=C:\\Pallund\\MTA\\core.dll"},
+      {"C:\\new\\x\\\\server", "C:\\\\new\\\\x\\\\\\server"},
+      {"ends in \\", "ends in \\"},
+      {"before a break \\\n", "before a break \\\\\\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string logged = text::escape_line(c.message);
+    EXPECT_EQ(logged, c.logged);
+    EXPECT_EQ(logged.find_first_of(std::string_view("\n\r\0", 3)), std::string::npos);
+    EXPECT_EQ(unescape(logged), c.message) << logged;
+  }
+}
+
 using ErrorLog = LauncherTest;
+
+TEST_F(ErrorLog, AnErrorEntryStaysOneLineWhileAPanicKeepsItsLineBreaks) {
+  log::log_error(*app_,
+                 "download_client skipped unsafe zip entry name=../x\n"
+                 "[2026-01-01 00:00:00.000 UTC] [ERROR] forged\r\x01");
+  log::log_panic(report_log(), {"src/a.cpp", 1, 2, "first\nsecond"});
+  std::vector<std::string> lines;
+  std::istringstream in(log_text());
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  ASSERT_EQ(lines.size(), 4u) << log_text();
+  EXPECT_TRUE(
+      lines[0].ends_with(" UTC] [ERROR] download_client skipped unsafe zip entry name=../x\\n"
+                         "[2026-01-01 00:00:00.000 UTC] [ERROR] forged\\r\\x01"))
+      << lines[0];
+  EXPECT_TRUE(lines[1].ends_with(" UTC] [PANIC] panicked at src/a.cpp:1:2:")) << lines[1];
+  EXPECT_EQ(lines[2], "first");
+  EXPECT_EQ(lines[3], "second");
+}
 
 TEST_F(ErrorLog, FirstEntryCreatesFolderAndFileAndOnlyAppends) {
   ASSERT_FALSE(std::filesystem::exists(app_data()));

@@ -47,6 +47,24 @@ TEST_F(Flags, RefusedNamesTouchNothing) {
   EXPECT_EQ(messages[1].rfind("set_flag flag_path failed name= error=", 0), 0u) << messages[1];
 }
 
+TEST_F(Flags, ANameHoldingANulIsRefusedNotCutShort) {
+  const std::string name("accepted_tos\0-no", 16);
+  const std::string text = "invalid flag name: \"" + name + "\"";
+  auto set = invoke("set_flag", {{"name", name}});
+  EXPECT_FALSE(set.ok);
+  EXPECT_EQ(set.value, text);
+  EXPECT_FALSE(std::filesystem::exists(app_data() / "flags" / "accepted_tos"));
+  auto has = invoke("has_flag", {{"name", name}});
+  EXPECT_FALSE(has.ok);
+  EXPECT_EQ(has.value, text);
+  EXPECT_EQ(log_messages(),
+            (std::vector<std::string>{
+                "set_flag flag_path failed name=accepted_tos\\x00-no error=invalid flag name: "
+                "\"accepted_tos\\x00-no\"",
+                "has_flag error name=accepted_tos\\x00-no error=invalid flag name: "
+                "\"accepted_tos\\x00-no\""}));
+}
+
 TEST_F(Flags, MarkerIsAFlagToo) {
   EXPECT_EQ(invoke("has_flag", {{"name", "last_seen_news_id"}}).value, false);
   ASSERT_TRUE(invoke("set_last_seen_news_id", {{"newsId", 0}}).ok);

@@ -1,84 +1,112 @@
+// Contract of starting other programs, detached and never waited for, and of ending at once.
 #include "platform/process_start.hpp"
 
 #include <gtest/gtest.h>
-#include <pthread.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <thread>
 
-#include "platform/named_thread.hpp"
-#include "platform/opener.hpp"
+#include "platform/os_error.hpp"
+#include "platform/process_exit.hpp"
+#include "platform/system.hpp"
 #include "support/test_env.hpp"
 
 namespace pallund::testing {
 namespace {
 
-bool wait_for_file(const fs::path& path) {
-  for (int i = 0; i < 100 && !fs::exists(path); ++i) {
+struct Record {
+  std::string go;  // "go" when the program found the go-ahead, so its starter had not waited
+  fs::path folder;
+  std::vector<std::string> args;
+};
+
+// Gives the program its go-ahead and waits for its record and for its end.
+std::optional<Record> finish(const system::RecordingProgram& program) {
+  write_file(program.go, "");
+  for (int i = 0; i < 600 && !fs::exists(program.record); ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  return fs::exists(path);
+  std::istringstream in(read_file(program.record));
+  Record record;
+  std::string pid, folder;
+  if (!std::getline(in, record.go) || !std::getline(in, pid) || !std::getline(in, folder)) {
+    return std::nullopt;
+  }
+  record.folder = folder;
+  for (std::string arg; std::getline(in, arg);) record.args.push_back(arg);
+  system::wait_for_exit(std::stol(pid));
+  return record;
 }
 
-TEST(StartDetachedTest, StartsInTheWorkingFolderWithItsArgumentsWithoutWaiting) {
+const std::vector<std::string> kArgs{"launcher", "two words", ""};
+
+TEST(PlatformProcessStart, DetachedProgramsGetTheirArgumentsAndWorkingFolder) {
   TempDir dir;
-  const auto started = std::chrono::steady_clock::now();
-  auto result = platform::start_detached(
-      {"/bin/sh", {"-c", "sleep 1; printf '%s' \"$0\" > out.txt", "launcher"}, dir.path()});
-  ASSERT_TRUE(result) << result.error();
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(900));
-  ASSERT_TRUE(wait_for_file(dir.path() / "out.txt"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  EXPECT_EQ(read_file(dir.path() / "out.txt"), "launcher");
+  const fs::path work = dir.path() / "work";
+  fs::create_directories(work);
+  const auto program = system::make_recording_program(dir.path(), true);
+  auto started = platform::start_detached({program.program.string(), kArgs, work.string()});
+  ASSERT_TRUE(started) << started.error();
+  auto record = finish(program);
+  ASSERT_TRUE(record.has_value()) << "no record";
+  EXPECT_EQ(record->go, "go") << "the start waited for the program";
+  EXPECT_EQ(record->folder, fs::canonical(work));
+  EXPECT_EQ(record->args, kArgs);
 }
 
-TEST(StartDetachedTest, FailuresAreTheSystemsTexts) {
+TEST(PlatformProcessStart, TheGameStartsLikeADetachedProgram) {
   TempDir dir;
-  auto missing = platform::start_detached({(dir.path() / "nope.exe").string(), {}, ""});
-  ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.error(), "No such file or directory (os error 2)");
+  const auto program = system::make_recording_program(dir.path(), true);
+  auto started = platform::start_elevated({program.program.string(), {"launcher"}, dir.path()});
+  ASSERT_TRUE(started) << started.error();
+  auto record = finish(program);
+  ASSERT_TRUE(record.has_value()) << "no record";
+  EXPECT_EQ(record->go, "go");
+  EXPECT_EQ(record->folder, fs::canonical(dir.path()));
+  EXPECT_EQ(record->args, std::vector<std::string>{"launcher"});
+}
 
+TEST(PlatformProcessStart, AnUpdatePackageStartsWithoutArguments) {
+  TempDir dir;
+  const auto program = system::make_recording_program(dir.path(), false);
+  auto started = platform::start_installer(program.program);
+  ASSERT_TRUE(started) << started.error();
+  auto record = finish(program);
+  ASSERT_TRUE(record.has_value()) << "no record";
+  EXPECT_EQ(record->go, "go");
+  EXPECT_TRUE(record->args.empty());
+}
+
+TEST(PlatformProcessStart, FailuresAreTheSystemsTexts) {
+  TempDir dir;
+  const auto& expected = system::expected();
   write_file(dir.path() / "plain.txt", "not a program");
-  auto not_executable = platform::start_detached({(dir.path() / "plain.txt").string(), {}, ""});
-  ASSERT_FALSE(not_executable);
-  EXPECT_EQ(not_executable.error(), "Permission denied (os error 13)");
-
-  auto bad_dir = platform::start_detached({"/bin/true", {}, (dir.path() / "missing").string()});
-  ASSERT_FALSE(bad_dir);
-  EXPECT_EQ(bad_dir.error(), "No such file or directory (os error 2)");
+  const auto program = system::make_recording_program(dir.path(), true);
+  const std::pair<platform::StartRequest, std::error_code> cases[] = {
+      {{(dir.path() / "missing.exe").string(), {}, ""}, expected.start_missing},
+      {{(dir.path() / "plain.txt").string(), {}, ""}, expected.start_not_program},
+      {{program.program.string(), {}, (dir.path() / "missing").string()},
+       expected.start_bad_folder},
+  };
+  for (const auto& [request, code] : cases) {
+    auto started = platform::start_detached(request);
+    ASSERT_FALSE(started) << request.program;
+    EXPECT_EQ(started.error(), platform::io_error_text(code)) << request.program;
+  }
+  EXPECT_FALSE(fs::exists(program.record));
 }
 
-TEST(NamedThreadTest, RunsTheBodyOnANamedThreadWithTheStackAndWaits) {
-  char name[16] = {};
-  size_t stack = 0;
-  bool other_thread = false;
-  const auto caller = std::this_thread::get_id();
-  auto result = platform::run_on_named_thread("pallund-context", 8 * 1024 * 1024, [&] {
-    pthread_getname_np(pthread_self(), name, sizeof name);
-    pthread_attr_t attributes;
-    pthread_getattr_np(pthread_self(), &attributes);
-    pthread_attr_getstacksize(&attributes, &stack);
-    pthread_attr_destroy(&attributes);
-    other_thread = std::this_thread::get_id() != caller;
-  });
-  ASSERT_TRUE(result) << result.error();
-  EXPECT_TRUE(other_thread);
-  EXPECT_STREQ(name, "pallund-context");
-  EXPECT_GE(stack, 8u * 1024 * 1024);
-}
-
-TEST(NamedThreadTest, AStackTheSystemRefusesFailsWithItsText) {
-  bool ran = false;
-  auto result = platform::run_on_named_thread("x", 1, [&] { ran = true; });
-  ASSERT_FALSE(result);
-  EXPECT_EQ(result.error(), "Invalid argument (os error 22)");
-  EXPECT_FALSE(ran);
-}
-
-TEST(OpenerTest, AnAddressWithoutAHandlerFailsWithTheSystemsText) {
-  auto result = platform::open_with_default_handler("pallund-no-such-scheme://x");
-  ASSERT_FALSE(result);
-  EXPECT_FALSE(result.error().empty());
+TEST(PlatformProcessExitDeathTest, TheProcessEndsAtOnceWithTheCode) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        std::atexit([] { std::fputs("exit handlers ran", stderr); });
+        platform::exit_immediately(3);
+      },
+      ::testing::ExitedWithCode(3), "^$");
 }
 
 }  // namespace

@@ -6,58 +6,91 @@
 namespace pallund::shell {
 namespace {
 
-TEST(PageMessagesTest, ParsesCallsAndRefusesWhatTheScriptNeverSends) {
-  const std::string token = "t0k3n";
-  auto call = parse_page_call(
-      R"({"id":7,"cmd":"has_flag","args":{"name":"accepted_tos"},"token":"t0k3n"})", token);
+// One post of the relay, as it writes it.
+std::string post(const std::string& document, bool top, const std::string& call) {
+  return Json{{"document", document}, {"top", top}, {"call", call}}.dump();
+}
+
+TEST(PageMessagesTest, ReadsTheRelaysPostsAndTheCallInside) {
+  auto call =
+      parse_page_message(post("pallund-app://localhost/news", true,
+                              R"({"id":7,"cmd":"has_flag","args":{"name":"accepted_tos"}})"));
   ASSERT_TRUE(call);
-  EXPECT_EQ(call->id, 7u);
   EXPECT_EQ(call->name, "has_flag");
   EXPECT_EQ(call->args, Json({{"name", "accepted_tos"}}));
+  EXPECT_TRUE(call->from_local_origin);
   // Missing or null arguments are an empty object; other values are handed on as they are.
-  EXPECT_EQ(parse_page_call(R"({"id":1,"cmd":"x","token":"t0k3n"})", token)->args, Json::object());
-  EXPECT_EQ(parse_page_call(R"({"id":1,"cmd":"x","args":null,"token":"t0k3n"})", token)->args,
+  const std::string local = "pallund-app://localhost/";
+  EXPECT_EQ(parse_page_message(post(local, true, R"({"cmd":"x"})"))->args, Json::object());
+  EXPECT_EQ(parse_page_message(post(local, true, R"({"cmd":"x","args":null})"))->args,
             Json::object());
-  EXPECT_EQ(parse_page_call(R"({"id":1,"cmd":"x","args":[1],"token":"t0k3n"})", token)->args,
+  EXPECT_EQ(parse_page_message(post(local, true, R"({"cmd":"x","args":[1]})"))->args,
             Json::array({1}));
-  for (const char* bad :
-       {"", "[]", "{", R"({"cmd":"x","token":"t0k3n"})", R"({"id":-1,"cmd":"x","token":"t0k3n"})",
-        R"({"id":"1","cmd":"x","token":"t0k3n"})", R"({"id":1.5,"cmd":"x","token":"t0k3n"})",
-        R"({"id":1,"cmd":5,"token":"t0k3n"})", R"({"id":1,"token":"t0k3n"})",
-        // Without the page script's token: posted by some other frame.
-        R"({"id":1,"cmd":"x"})", R"({"id":1,"cmd":"x","token":"guess"})",
-        R"({"id":1,"cmd":"x","token":null})"}) {
-    EXPECT_FALSE(parse_page_call(bad, token)) << bad;
+}
+
+TEST(PageMessagesTest, OnlyTheMainFrameOfALocalDocumentCounts) {
+  const std::string call = R"({"id":1,"cmd":"set_flag","args":{"name":"x"}})";
+  struct Case {
+    const char* document;
+    bool top;
+    bool local;
+  };
+  for (const Case& c : {Case{"pallund-app://localhost/", true, true},
+                        Case{"pallund-app://localhost/", false, false},
+                        Case{"http://127.0.0.1:8080/outside.html", true, false},
+                        Case{"pallund-app://localhost:8080/", true, false},
+                        Case{"data:text/html,x", true, false}, Case{"about:blank", true, false}}) {
+    auto parsed = parse_page_message(post(c.document, c.top, call));
+    ASSERT_TRUE(parsed) << c.document;
+    EXPECT_EQ(parsed->from_local_origin, c.local) << c.document << " top " << c.top;
   }
 }
 
-TEST(PageMessagesTest, TokensAreFreshAndLong) {
-  const std::string first = new_page_token(), second = new_page_token();
-  EXPECT_EQ(first.size(), 32u);
-  EXPECT_NE(first, second);
+TEST(PageMessagesTest, WhatCannotBeDecodedIsAnErrorWithAText) {
+  const std::string local = "pallund-app://localhost/";
+  for (const std::string& bad :
+       {std::string(), std::string("[]"), std::string("{"), std::string("\xff\xfe"),
+        // The relay's envelope without one of its parts, or with parts of the wrong type.
+        Json{{"top", true}, {"call", "{}"}}.dump(),
+        Json{{"document", local}, {"call", R"({"cmd":"x"})"}}.dump(),
+        Json{{"document", local}, {"top", "yes"}, {"call", R"({"cmd":"x"})"}}.dump(),
+        Json{{"document", local}, {"top", true}, {"call", Json{{"cmd", "x"}}}}.dump(),
+        // The call inside: no JSON, a lone surrogate that JSON.stringify writes as an escape,
+        // invalid UTF-8, no command name.
+        post(local, true, "{"), post(local, true, R"({"cmd":"has_flag","args":{"name":"\ud800"}})"),
+        std::string(R"({"document":"pallund-app://localhost/","top":true,"call":"{\"cmd\":\")"
+                    "\xc3\x28"
+                    R"(\"}"})"),
+        post(local, true, R"({"id":1})"), post(local, true, R"({"cmd":5})"),
+        post(local, true, "null")}) {
+    auto parsed = parse_page_message(bad);
+    ASSERT_FALSE(parsed) << bad;
+    EXPECT_FALSE(parsed.error().empty());
+  }
 }
 
-TEST(PageMessagesTest, RepliesAndEventsAreScriptsWithJsonLiterals) {
-  EXPECT_EQ(reply_script(3, true, Json({{"a", "</script>"}})),
-            R"(window.__shell&&window.__shell._reply(3,true,{"a":"</script>"});)");
-  EXPECT_EQ(reply_script(4, false, Json("command x not found")),
-            R"(window.__shell&&window.__shell._reply(4,false,"command x not found");)");
+TEST(PageMessagesTest, AnswersAndEventsCarryJsonThatStaysValid) {
+  EXPECT_EQ(reply_text(true, Json({{"a", "</script>"}})),
+            R"({"ok":true,"value":{"a":"</script>"}})");
+  EXPECT_EQ(reply_text(false, Json("command x not found")),
+            R"({"ok":false,"value":"command x not found"})");
   EXPECT_EQ(event_script("client:progress", Json({{"type", "done"}})),
-            R"(window.__shell&&window.__shell._event("client:progress",{"type":"done"});)");
-  // Invalid UTF-8 from a file name must not break the script.
-  const std::string script = event_script("e", Json(std::string("\xff")));
-  EXPECT_NE(script.find("\"\xEF\xBF\xBD\""), std::string::npos);
+            R"(globalThis.__pallundRelay&&globalThis.__pallundRelay.event()"
+            R"("{\"event\":\"client:progress\",\"payload\":{\"type\":\"done\"}}");)");
+  // Invalid UTF-8 from a file name must not break the answer or the script.
+  EXPECT_NE(reply_text(true, Json(std::string("\xff"))).find("\xEF\xBF\xBD"), std::string::npos);
+  EXPECT_NE(event_script("e", Json(std::string("\xff"))).find("\xEF\xBF\xBD"), std::string::npos);
 }
 
-TEST(PageMessagesTest, BridgeScriptCarriesThePlatformFacts) {
-  const std::string script =
-      bridge_script({"linux", "/", "/home/\"q\"/Pallund", "linux-x86_64"}, "abc", "postText");
+TEST(PageMessagesTest, ScriptsCarryThePlatformFactsAndThePostExpression) {
+  const std::string page = page_script({"linux", "/", "/home/\"q\"/Pallund", "linux-x86_64"});
   EXPECT_NE(
-      script.find(R"({"os":"linux","separator":"/","defaultInstallPath":"/home/\"q\"/Pallund"})"),
+      page.find(R"({"os":"linux","separator":"/","defaultInstallPath":"/home/\"q\"/Pallund"})"),
       std::string::npos);
-  EXPECT_NE(script.find("const post = postText;"), std::string::npos);
-  EXPECT_NE(script.find(R"(const token = "abc";)"), std::string::npos);
-  EXPECT_EQ(script.find('@'), std::string::npos);
+  EXPECT_EQ(page.find('@'), std::string::npos);
+  const std::string relay = relay_script("postText");
+  EXPECT_NE(relay.find("const post = postText;"), std::string::npos);
+  EXPECT_EQ(relay.find('@'), std::string::npos);
 }
 
 TEST(LocalOriginTest, OnlyTheShellSchemeAndHostAreLocal) {

@@ -1,6 +1,7 @@
 #pragma once
-// A launcher profile plus the shared stand-in (faults cleared), a temporary folder of its own for
-// the downloads' temporary files, and a "wine" on PATH that runs the game stand-in script.
+// A launcher profile plus the shared stand-in (faults cleared, its CA trusted by the client
+// commands), a temporary folder of its own for the downloads' temporary files, and a "wine" on
+// PATH that runs the game stand-in script.
 
 #include <sys/stat.h>
 
@@ -19,6 +20,7 @@ class ClientTest : public LauncherTest {
  protected:
   ClientTest() : standin_(Standin::shared()) {
     standin_.reset();
+    use_transfer_settings(transfer());
     tmp_ = root_.path() / "tmp";
     fs::create_directories(tmp_);
     ::setenv("TMPDIR", tmp_.c_str(), 1);
@@ -31,6 +33,13 @@ class ClientTest : public LauncherTest {
   ~ClientTest() override {
     ::setenv("PATH", old_path_.c_str(), 1);
     ::unsetenv("TMPDIR");
+  }
+
+  // The usual limits and the stand-in's CA.
+  client::TransferSettings transfer() const {
+    client::TransferSettings settings;
+    settings.extra_ca_file = standin_.ca();
+    return settings;
   }
 
   std::string install_dir() const { return (root_.path() / "Pallund").string(); }

@@ -21,7 +21,7 @@ namespace pallund::testing {
 
 class Standin {
  public:
-  // The one running stand-in; PALLUND_CA_FILE names its test CA from then on.
+  // The one running stand-in.
   static Standin& shared() {
     static Standin instance;
     return instance;
@@ -30,6 +30,8 @@ class Standin {
   const Json& ready() const { return ready_; }
   std::string http() const { return ready_.at("http"); }
   std::string https() const { return ready_.at("https"); }
+  // The test CA that signed the https listener's certificate.
+  std::string ca() const { return ready_.at("ca"); }
 
   // Replaces the fault set: {"<path>": {"status": 404, "cutAfterBytes": 10, ...}}.
   void set_faults(const Json& faults) { post("/__control/faults", faults.dump()); }
@@ -58,7 +60,6 @@ class Standin {
     stdin_ = in[1];
     ready_ = Json::parse(read_line(out[0]));
     ::close(out[0]);
-    ::setenv("PALLUND_CA_FILE", ready_.at("ca").get<std::string>().c_str(), 1);
   }
 
   ~Standin() {

@@ -67,8 +67,13 @@ class LauncherTest : public ::testing::Test {
     ::setenv("XDG_CACHE_HOME", (root_.path() / "cache").c_str(), 1);
     ::setenv("PROGRAMDATA", (root_.path() / "programdata").c_str(), 1);
     app_ = std::make_shared<shell::HeadlessApp>(config::kIdentifier);
-    bridge_ = std::make_unique<shell::Bridge>(app_, app::dispatch_command, extensions_,
-                                              config::operation_allowed);
+    use_transfer_settings({});
+  }
+
+  // The bridge from now on runs the client commands with `transfer` (its CA, its time limits).
+  void use_transfer_settings(client::TransferSettings transfer) {
+    bridge_ = std::make_unique<shell::Bridge>(app_, app::command_handler(std::move(transfer)),
+                                              extensions_, config::operation_allowed);
   }
 
   shell::InvokeOutcome invoke(const std::string& name, Json args = Json::object()) {

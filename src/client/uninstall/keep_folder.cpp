@@ -1,0 +1,65 @@
+#include "client/uninstall/keep_folder.hpp"
+
+#include <chrono>
+
+#include "files/folders.hpp"
+#include "platform/file_io.hpp"
+#include "platform/os_error.hpp"
+
+namespace pallund::client {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kKeepPrefix = "pallund_uninstall_keep_";
+// Neither name can be one of the kept folders, which all lie below "MTA", "mods" or "screenshots".
+constexpr const char* kMarkerName = "install_folder.txt";
+constexpr const char* kLockName = "uninstall.lock";
+
+}  // namespace
+
+std::string keep_folder_name() {
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(since_epoch).count();
+  return std::string(kKeepPrefix) + std::to_string(ms < 0 ? 0 : ms);
+}
+
+bool is_keep_folder_name(std::string_view name) {
+  if (!name.starts_with(kKeepPrefix) || name.size() == kKeepPrefix.size()) return false;
+  for (char c : name.substr(kKeepPrefix.size())) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+Status write_keep_marker(const fs::path& keep, const fs::path& install) {
+  if (auto written = platform::replace_file_atomically(keep / kMarkerName, install.string());
+      !written) {
+    return fail(platform::io_error_text(written.error()));
+  }
+  return {};
+}
+
+std::optional<fs::path> read_keep_marker(const fs::path& keep) {
+  auto text = platform::read_whole_file(keep / kMarkerName);
+  if (!text || text->empty()) return std::nullopt;
+  return fs::path(*text);
+}
+
+Result<platform::FileLock, std::string> lock_keep_folders(const shell::AppHandle& app,
+                                                          platform::LockWait wait, bool* busy) {
+  if (busy != nullptr) *busy = false;
+  auto data = app.app_data_dir();
+  if (!data) return fail(std::move(data).error());
+  if (auto created = files::create_folders(*data); !created) {
+    return fail(std::move(created).error());
+  }
+  auto lock = platform::lock_file(*data / kLockName, wait);
+  if (!lock) {
+    if (busy != nullptr) *busy = platform::is_lock_busy(lock.error());
+    return fail(platform::io_error_text(lock.error()));
+  }
+  return std::move(lock).value();
+}
+
+}  // namespace pallund::client
