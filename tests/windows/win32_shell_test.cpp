@@ -166,7 +166,7 @@ TEST(WindowQueue, WorkQueuedDuringAnItemRunsAfterIt) {
 }
 
 // The link between a page and a bridge whose commands the tests define; what the page would
-// receive is collected in `delivered`.
+// receive is collected in `delivered`, answers with their reply decoded.
 class PageLinkTest : public ::testing::Test {
  protected:
   PageLinkTest() {
@@ -196,29 +196,34 @@ class PageLinkTest : public ::testing::Test {
           return true;
         },
         extensions_, [](std::string_view, std::string_view, bool local) { return local; });
-    link_->attach(bridge_.get(),
-                  [this](const std::string& json) { delivered_.push_back(Json::parse(json)); });
-    token_ = token_of(link_->document_script({"windows", "\\", "C:\\Pallund", "windows-x86_64"}));
+    link_->attach(bridge_.get(), [this](const std::string& json) {
+      Json message = Json::parse(json);
+      if (message.contains("text"))
+        message["text"] = Json::parse(message["text"].get<std::string>());
+      delivered_.push_back(std::move(message));
+    });
   }
 
   ~PageLinkTest() override {
     for (auto& worker : workers_) worker.join();
   }
 
-  static std::string token_of(const std::string& script) {
-    const std::string marker = "const token = \"";
-    const std::size_t at = script.find(marker);
-    EXPECT_NE(at, std::string::npos);
-    const std::size_t begin = at + marker.size();
-    return script.substr(begin, script.find('"', begin) - begin);
+  // One post of the relay, as the glue sends it.
+  static std::string post(std::uint64_t n, const std::string& name, Json args = Json::object(),
+                          const std::string& document = "http://pallund.localhost/",
+                          bool top = true) {
+    const std::string call = Json{{"id", n}, {"cmd", name}, {"args", std::move(args)}}.dump();
+    const std::string text = Json{{"document", document}, {"top", top}, {"call", call}}.dump();
+    return Json{{"post", n}, {"text", text}}.dump();
   }
 
-  std::string call(std::uint64_t id, const std::string& name, Json args = Json::object()) const {
-    return Json{{"id", id}, {"cmd", name}, {"args", std::move(args)}, {"token", token_}}.dump();
+  static Json answer(std::uint64_t n, bool ok, Json value) {
+    return Json{{"answer", n}, {"text", {{"ok", ok}, {"value", std::move(value)}}}};
   }
 
-  static Json reply(std::uint64_t id, bool ok, Json value) {
-    return Json{{"reply", id}, {"ok", ok}, {"value", std::move(value)}};
+  static Json event(Json payload) {
+    return Json{
+        {"event", Json{{"event", "client:progress"}, {"payload", std::move(payload)}}.dump()}};
   }
 
   std::unique_ptr<WindowQueue> queue_;
@@ -226,71 +231,105 @@ class PageLinkTest : public ::testing::Test {
   std::unique_ptr<PageLink> link_;
   shell::Extensions extensions_;
   std::unique_ptr<shell::Bridge> bridge_;
-  std::string token_;
   std::vector<Json> delivered_;
   std::vector<std::thread> workers_;
   int commands_run_ = 0;
   shell::Reply later_;
 };
 
-TEST_F(PageLinkTest, TheTopDocumentOfTheOriginWithTheTokenIsAnswered) {
+TEST_F(PageLinkTest, TheTopDocumentOfTheOriginIsAnswered) {
   link_->open();
-  link_->receive("http://pallund.localhost/settings", call(7, "echo", {{"a", 1}}));
-  link_->receive("http://pallund.localhost/", call(8, "nope"));
+  link_->receive("http://pallund.localhost/settings",
+                 post(7, "echo", {{"a", 1}}, "http://pallund.localhost/settings"));
+  link_->receive("http://pallund.localhost/", post(8, "nope"));
   drain(*queue_);
   ASSERT_EQ(delivered_.size(), 2u);
-  EXPECT_EQ(delivered_[0], reply(7, true, {{"a", 1}}));
-  EXPECT_EQ(delivered_[1], reply(8, false, "command nope not found"));
+  EXPECT_EQ(delivered_[0], answer(7, true, {{"a", 1}}));
+  EXPECT_EQ(delivered_[1], answer(8, false, "command nope not found"));
 }
 
-TEST_F(PageLinkTest, MessagesFromElsewhereOrWithoutTheTokenReachNothing) {
+TEST_F(PageLinkTest, CallsFromElsewhereAreRefusedAndEveryReadablePostIsAnswered) {
   link_->open();
-  for (const char* source :
-       {"https://pallund.localhost/", "http://pallund.localhost.evil.com/",
-        "http://pallund.localhost:81/", "https://example.com/", "about:blank", ""}) {
-    link_->receive(source, call(1, "echo"));
+  const std::string refused =
+      "echo not allowed: the calling page or window has no permission for it";
+  struct Case {
+    const char* source;
+    const char* document;
+    bool top;
+  };
+  std::uint64_t n = 0;
+  for (const Case& c : {
+           // The browser's address of the posting document decides, whatever the relay says.
+           Case{"https://pallund.localhost/", "http://pallund.localhost/", true},
+           Case{"http://pallund.localhost.evil.com/", "http://pallund.localhost/", true},
+           Case{"http://pallund.localhost:81/", "http://pallund.localhost/", true},
+           Case{"https://example.com/", "http://pallund.localhost/", true},
+           Case{"about:blank", "http://pallund.localhost/", true},
+           Case{"", "http://pallund.localhost/", true},
+           // And the relay's account of its document must agree.
+           Case{"http://pallund.localhost/", "http://pallund.localhost/", false},
+           Case{"http://pallund.localhost/", "https://example.com/", true},
+           Case{"http://pallund.localhost/", "pallund-app://localhost/", true},
+       }) {
+    link_->receive(c.source, post(++n, "echo", Json::object(), c.document, c.top));
   }
-  link_->receive(
-      "http://pallund.localhost/",
-      Json{{"id", 2}, {"cmd", "echo"}, {"args", Json::object()}, {"token", "guess"}}.dump());
-  link_->receive("http://pallund.localhost/", Json{{"id", 3}, {"cmd", "echo"}}.dump());
-  link_->receive("http://pallund.localhost/", "not json");
+  const std::uint64_t from_elsewhere = n;
+  link_->receive("http://pallund.localhost/", Json{{"post", ++n}, {"text", "not json"}}.dump());
+  link_->receive("http://pallund.localhost/", Json{{"post", ++n}, {"text", 5}}.dump());
+  // Without a number there is nothing to answer.
+  for (const char* unreadable : {"not json", R"({"text":"x"})", R"({"post":-1,"text":"x"})",
+                                 R"({"post":"1","text":"x"})", "[1]"}) {
+    link_->receive("http://pallund.localhost/", unreadable);
+  }
   drain(*queue_);
   EXPECT_EQ(commands_run_, 0);
-  EXPECT_TRUE(delivered_.empty());
+  ASSERT_EQ(delivered_.size(), n);
+  for (std::uint64_t i = 0; i < from_elsewhere; ++i) {
+    EXPECT_EQ(delivered_[i], answer(i + 1, false, refused)) << i;
+  }
+  for (std::uint64_t i = from_elsewhere; i < n; ++i) {
+    EXPECT_EQ(delivered_[i]["answer"], i + 1);
+    EXPECT_EQ(delivered_[i]["text"]["ok"], false);
+    EXPECT_TRUE(delivered_[i]["text"]["value"].get<std::string>().starts_with(
+        "the call could not be read"));
+  }
 }
 
 TEST_F(PageLinkTest, CallsBeforeOpenWaitForItAndTheEventsOfACallComeBeforeItsReply) {
   link_->receive("http://pallund.localhost/",
-                 call(1, "plugin:event|listen", {{"event", "client:progress"}}));
-  link_->receive("http://pallund.localhost/", call(2, "progress"));
+                 post(1, "plugin:event|listen", {{"event", "client:progress"}}));
+  link_->receive("http://pallund.localhost/", post(2, "progress"));
   drain(*queue_);
   EXPECT_EQ(commands_run_, 0);
   EXPECT_TRUE(delivered_.empty());
   link_->open();
   pump_until([&] { return delivered_.size() == 4; });
-  EXPECT_EQ(delivered_[0]["reply"], 1);
-  EXPECT_EQ(delivered_[1], (Json{{"event", "client:progress"}, {"payload", {{"n", 1}}}}));
-  EXPECT_EQ(delivered_[2], (Json{{"event", "client:progress"}, {"payload", {{"n", 2}}}}));
-  EXPECT_EQ(delivered_[3], reply(2, true, "done"));
+  EXPECT_EQ(delivered_[0]["answer"], 1);
+  EXPECT_EQ(delivered_[0]["text"]["ok"], true);
+  EXPECT_EQ(delivered_[1], event({{"n", 1}}));
+  EXPECT_EQ(delivered_[2], event({{"n", 2}}));
+  EXPECT_EQ(delivered_[3], answer(2, true, "done"));
 }
 
 TEST_F(PageLinkTest, ANewDocumentGetsNothingMeantForTheOldOne) {
+  link_->receive("http://pallund.localhost/", post(3, "echo", {{"held", true}}));
+  link_->new_document();
   link_->open();
   link_->receive("http://pallund.localhost/",
-                 call(1, "plugin:event|listen", {{"event", "client:progress"}}));
-  link_->receive("http://pallund.localhost/", call(2, "later"));
+                 post(1, "plugin:event|listen", {{"event", "client:progress"}}));
+  link_->receive("http://pallund.localhost/", post(2, "later"));
   drain(*queue_);
   ASSERT_EQ(delivered_.size(), 1u);
+  EXPECT_EQ(delivered_[0]["answer"], 1);
   // Queued for the old document, still on their way when the new one starts.
   later_.resolve("late");
   link_->send_event("client:progress", Json{{"n", 1}});
   link_->new_document();
   EXPECT_FALSE(registry_->has_listeners("client:progress"));
-  link_->receive("http://pallund.localhost/", call(1, "echo", {{"fresh", true}}));
+  link_->receive("http://pallund.localhost/", post(1, "echo", {{"fresh", true}}));
   drain(*queue_);
   ASSERT_EQ(delivered_.size(), 2u);
-  EXPECT_EQ(delivered_[1], reply(1, true, {{"fresh", true}}));
+  EXPECT_EQ(delivered_[1], answer(1, true, {{"fresh", true}}));
 }
 
 TEST_F(PageLinkTest, TheDocumentScriptDefinesTheShellOnlyInTheOriginsTopFrame) {

@@ -1,11 +1,16 @@
 #include "shell/win32/win32_app_handle.hpp"
 
+#include <shlobj.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <future>
 
 #include "platform/app_dirs.hpp"
 #include "platform/opener.hpp"
 #include "shell/event_name.hpp"
 #include "shell/win32/native_dialogs.hpp"
+#include "shell/win32/wide_text.hpp"
 
 namespace pallund::win32 {
 
@@ -40,6 +45,24 @@ void Win32AppHandle::request_exit(int code) const {
 
 Status Win32AppHandle::open_with_system(const std::string& path_or_url) const {
   return platform::open_with_default_handler(path_or_url);
+}
+
+// Explorer opens the folder with the entry selected and returns at once. It needs COM on the
+// calling thread, which may be any worker; where the entry cannot be named (it is gone, say),
+// the folder that held it opens instead.
+Status Win32AppHandle::reveal_in_file_manager(const std::string& path) const {
+  std::wstring native = wide(path);
+  std::replace(native.begin(), native.end(), L'/', L'\\');
+  const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+  PIDLIST_ABSOLUTE item = nullptr;
+  HRESULT shown = SHParseDisplayName(native.c_str(), nullptr, &item, 0, nullptr);
+  if (SUCCEEDED(shown)) {
+    shown = SHOpenFolderAndSelectItems(item, 0, nullptr, 0);
+    CoTaskMemFree(item);
+  }
+  if (SUCCEEDED(com)) CoUninitialize();
+  if (SUCCEEDED(shown)) return {};
+  return open_with_system(utf8(std::filesystem::path(native).parent_path().native()));
 }
 
 // A message box runs its own modal loop on whichever thread shows it.

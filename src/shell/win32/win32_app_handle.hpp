@@ -26,6 +26,7 @@ class Win32AppHandle final : public shell::AppHandle {
   Status emit(const std::string& event, const Json& payload) const override;
   void request_exit(int code) const override;
   Status open_with_system(const std::string& path_or_url) const override;
+  Status reveal_in_file_manager(const std::string& path) const override;
   void show_message(const shell::MessageDialog& dialog) const override;
   std::optional<std::string> choose_folder(const std::string& title) const override;
 
