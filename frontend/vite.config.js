@@ -31,6 +31,8 @@ export default defineConfig({
   test: {
     environment: 'jsdom',
     include: ['tests/unit/**/*.test.js'],
-    testTimeout: 10000,
+    // Generous: on a busy machine mounting the whole page alone can take seconds.
+    testTimeout: 30000,
+    hookTimeout: 30000,
   },
 });

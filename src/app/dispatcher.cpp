@@ -34,9 +34,11 @@ Outcome to_outcome(Status result) {
 }
 
 // Decodes every argument first (in row order, stopping at the first bad one), then runs.
+// NOLINTBEGIN(bugprone-macro-parentheses): `var` is the name being declared, not an expression.
 #define PALLUND_DECODE(var, expr) \
   auto var = (expr);              \
   if (!var) return fail(std::move(var).error())
+// NOLINTEND(bugprone-macro-parentheses)
 
 struct Row {
   std::string_view name;

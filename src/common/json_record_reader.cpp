@@ -205,8 +205,10 @@ class Handler {
   }
 
   bool member_value(Parser::string_t& value) {
-    if (pending_ == Pending::Field) values_[pending_field_] = std::move(value);
-    if (pending_ == Pending::MapValue) map_[pending_key_] = std::move(value);
+    if (pending_ == Pending::Field)
+      values_[pending_field_] = std::move(value);
+    else if (pending_ == Pending::MapValue)
+      map_[pending_key_] = std::move(value);
     pending_ = Pending::Skip;
     return true;
   }

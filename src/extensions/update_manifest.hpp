@@ -12,6 +12,9 @@
 
 namespace pallund::extensions {
 
+// Its implicit moves are those of std::string and nlohmann::json, both noexcept; clang-tidy 14
+// walks into nlohmann's code behind them and reports a throw from there.
+// NOLINTNEXTLINE(bugprone-exception-escape)
 struct UpdateOffer {
   std::string version;  // as the manifest wrote it
   Json date;            // pub_date, or null

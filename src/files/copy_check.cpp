@@ -1,12 +1,12 @@
 #include "files/copy_check.hpp"
 
-#include <cerrno>
 #include <cstdint>
 #include <optional>
 #include <system_error>
 
 #include "platform/file_tree.hpp"
 #include "platform/os_error.hpp"
+#include "platform/path_encoding.hpp"
 
 namespace pallund::files {
 namespace {
@@ -29,9 +29,10 @@ Status check_tree(const fs::path& source, const fs::path& target, const fs::path
   auto entries = platform::list_folder(source);
   if (!entries) return fail(io_error_text(entries.error()));
   for (const auto& entry : *entries) {
-    const fs::path from = source / entry.name;
-    const fs::path to = target / entry.name;
-    const fs::path inner = relative / entry.name;
+    const fs::path name = platform::path_from_utf8(entry.name);
+    const fs::path from = source / name;
+    const fs::path to = target / name;
+    const fs::path inner = relative / name;
     if (entry.kind == EntryKind::Link) continue;
     if (entry.kind == EntryKind::Folder) {
       auto kind = platform::entry_kind(to);
@@ -40,7 +41,7 @@ Status check_tree(const fs::path& source, const fs::path& target, const fs::path
       continue;
     }
     const auto want = plain_file_size(from);
-    if (!want) return fail(io_error_text({ENOTSUP, std::system_category()}));
+    if (!want) return fail(io_error_text(platform::os_error(platform::OsCondition::NotSupported)));
     if (plain_file_size(to) != want) return fail(kIncompleteCopyText + inner.string());
   }
   return {};

@@ -1,6 +1,5 @@
 #include "files/merge_move.hpp"
 
-#include <cerrno>
 #include <optional>
 #include <system_error>
 
@@ -8,6 +7,7 @@
 #include "files/remove_force.hpp"
 #include "platform/file_tree.hpp"
 #include "platform/os_error.hpp"
+#include "platform/path_encoding.hpp"
 
 namespace pallund::files {
 namespace {
@@ -16,12 +16,12 @@ namespace fs = std::filesystem;
 using platform::EntryKind;
 using platform::io_error_text;
 
-std::string code_text(int code) {
-  return io_error_text({code, std::system_category()});
+std::string code_text(platform::OsCondition condition) {
+  return io_error_text(platform::os_error(condition));
 }
 
 bool is_missing(const std::error_code& error) {
-  return error == std::errc::no_such_file_or_directory;
+  return platform::is_not_found(error);
 }
 
 // The kind of the entry, or none when nothing is there.
@@ -34,7 +34,8 @@ Result<std::optional<EntryKind>> kind_at(const fs::path& path) {
 
 // A complete file at `target` or none: a kill during the copy leaves only the temporary file.
 Status copy_into_place(const fs::path& source, const fs::path& target) {
-  const fs::path temporary = target.parent_path() / (target.filename().string() + ".pallund-part");
+  fs::path temporary = target;
+  temporary += ".pallund-part";
   auto done = platform::copy_file_replacing(source, temporary);
   if (done) done = platform::flush_file(temporary);
   if (done) done = platform::rename_replacing(temporary, target);
@@ -51,7 +52,8 @@ Status merge_children(const fs::path& source, const fs::path& target, MergeCount
   auto entries = platform::list_folder(source);
   if (!entries) return fail(io_error_text(entries.error()));
   for (const auto& entry : *entries) {
-    if (auto merged = merge_entry(source / entry.name, target / entry.name, count); !merged) {
+    const fs::path name = platform::path_from_utf8(entry.name);
+    if (auto merged = merge_entry(source / name, target / name, count); !merged) {
       return merged;
     }
   }
@@ -89,7 +91,7 @@ Status merge_entry(const fs::path& source, const fs::path& target, MergeCount& c
   const bool source_folder = **from == EntryKind::Folder;
   const bool target_folder = **to == EntryKind::Folder;
   if (source_folder && target_folder) return merge_children(source, target, count);
-  if (source_folder || target_folder) return fail(code_text(EEXIST));
+  if (source_folder || target_folder) return fail(code_text(platform::OsCondition::AlreadyExists));
   ++count.kept_existing;
   return {};
 }
@@ -107,9 +109,9 @@ Status make_way(const fs::path& root, const fs::path& relative) {
       fs::create_directory(at, error);
       if (error) return fail(io_error_text(error));
     } else if (**kind == EntryKind::Link) {
-      return fail(code_text(ELOOP));
+      return fail(code_text(platform::OsCondition::LinkInTheWay));
     } else if (**kind == EntryKind::File) {
-      return fail(code_text(ENOTDIR));
+      return fail(code_text(platform::OsCondition::NotAFolder));
     }
   }
   return {};

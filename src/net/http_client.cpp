@@ -15,7 +15,7 @@ namespace pallund::net {
 namespace {
 
 constexpr long kMaxRedirects = 10;
-constexpr long kBufferSize = 256 * 1024;
+constexpr long kBufferSize = 256L * 1024;
 
 void global_init_once() {
   static std::once_flag once;
@@ -134,6 +134,9 @@ void configure(CURL* curl, const std::string& url, const HttpOptions& options, T
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &transfer);
   curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_body);
   curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
+  // On Windows OpenSSL knows no certificates of its own: the system's store is added to it. Other
+  // systems' libcurl ignores the bit and keeps its CA bundle.
+  curl_easy_setopt(curl, CURLOPT_SSL_OPTIONS, static_cast<long>(CURLSSLOPT_NATIVE_CA));
   if (!options.extra_ca_file.empty()) {
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, add_extra_ca);
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &options.extra_ca_file);

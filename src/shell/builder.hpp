@@ -27,7 +27,7 @@ class Builder {
 
   // Builds the context on a thread of its own, then runs the event loop until the application
   // exits; ends the process with the exit code. Provided by the platform's shell.
-  [[noreturn]] void run(ContextFactory make_context);
+  [[noreturn]] void run(const ContextFactory& make_context);
 
   // The registered extensions, in registration order, made for `context`.
   Extensions make_extensions(const AppContext& context) const;

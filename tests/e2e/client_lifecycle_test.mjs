@@ -36,6 +36,16 @@ await runFlows('client-lifecycle', async (run) => {
   const state = await run.control('state');
   const checksums = await (await fetch(`${run.ready.http}/data/checksum.json`)).json();
   const launchRecord = join(run.installDir, 'launch-record.txt');
+  // The game is a detached process: its line lands some time after the launcher has started it,
+  // even after the launcher has ended.
+  const launchRecorded = () => waitFor('the launch record', () => {
+    try {
+      const text = readFileSync(launchRecord, 'utf8');
+      return text.endsWith('\n') ? text : null;
+    } catch {
+      return null;
+    }
+  }, 60000);
   let page;
 
   await run.step(
@@ -88,14 +98,7 @@ await runFlows('client-lifecycle', async (run) => {
         assert.equal(await run.waitExit(30000), '0');
         await run.endSession();
         await run.control('reset', {});
-        const record = await waitFor('the launch record', () => {
-          try {
-            return readFileSync(launchRecord, 'utf8');
-          } catch {
-            return null;
-          }
-        });
-        assert.equal(record.trim(), `args=launcher cwd=${run.installDir}`);
+        assert.equal((await launchRecorded()).trim(), `args=launcher cwd=${run.installDir}`);
       });
 
   await run.step('a changed file fails the verification and the update is offered', async () => {
@@ -126,6 +129,6 @@ await runFlows('client-lifecycle', async (run) => {
     await page.clickText('.v-col-2 button', 'Játék indítása');
     assert.equal(await run.waitExit(30000), '0');
     await run.endSession();
-    assert.equal(readFileSync(launchRecord, 'utf8').trim(), `args=launcher cwd=${run.installDir}`);
+    assert.equal((await launchRecorded()).trim(), `args=launcher cwd=${run.installDir}`);
   });
 });

@@ -4,6 +4,7 @@
 // launcher-invoke --start-up: runs the launcher's setup hook as a start would, without a window.
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -14,10 +15,18 @@
 #include "config/app_identity.hpp"
 #include "config/permissions.hpp"
 #include "shell/headless/headless_app.hpp"
+#include "shell/task_runtime.hpp"
 
 using pallund::Json;
 
-int main(int argc, char** argv) {
+namespace {
+
+// As the bridge writes them: bytes that are not UTF-8 (names from a package) become U+FFFD.
+std::string line(const Json& value) {
+  return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+int invoke(int argc, char** argv) {
   pallund::client::TransferSettings transfer = pallund::app::configured_transfer_settings();
   int first = 1;
   if (argc > 2 && std::string_view(argv[1]) == "--ca-file") {
@@ -47,14 +56,31 @@ int main(int argc, char** argv) {
   std::mutex out;
   app->on_event([&out](const pallund::shell::RecordedEvent& event) {
     std::lock_guard lock(out);
-    std::cout << Json{{"event", event.name}, {"payload", event.payload}}.dump() << std::endl;
+    std::cout << line(Json{{"event", event.name}, {"payload", event.payload}}) << std::endl;
   });
   pallund::shell::Extensions extensions;
   pallund::shell::Bridge bridge(app, pallund::app::command_handler(std::move(transfer)), extensions,
                                 pallund::config::operation_allowed);
   auto outcome = pallund::shell::invoke_and_wait(bridge, argv[first], std::move(args));
+  // The answer comes before its task thread has ended; exit() must not run under it.
+  pallund::shell::wait_for_tasks();
   std::lock_guard lock(out);
-  for (int code : app->exit_requests()) std::cout << Json{{"exit", code}}.dump() << "\n";
-  std::cout << Json{{outcome.ok ? "ok" : "err", outcome.value}}.dump() << std::endl;
+  for (int code : app->exit_requests()) std::cout << line(Json{{"exit", code}}) << "\n";
+  std::cout << line(Json{{outcome.ok ? "ok" : "err", outcome.value}}) << std::endl;
   return outcome.ok ? 0 : 1;
+}
+
+}  // namespace
+
+// An exception that escapes is a fault of ours; it is reported as one instead of aborting with a
+// core dump that a calling test would only see as a signal.
+int main(int argc, char** argv) {
+  try {
+    return invoke(argc, argv);
+  } catch (const std::exception& error) {
+    std::cerr << "launcher-invoke: " << error.what() << "\n";
+  } catch (...) {
+    std::cerr << "launcher-invoke: an unknown exception\n";
+  }
+  return 3;
 }

@@ -29,7 +29,8 @@ function fileSink(fd, digest) {
 }
 
 async function build(zipPath, params) {
-  const files = planFiles(Math.round(params.megabytes * 1024 * 1024), params.files);
+  const gameData = params.game ? fs.readFileSync(params.game.path) : null;
+  const files = planFiles(Math.round(params.megabytes * 1024 * 1024), params.files, gameData);
   const checksums = {};
   const digest = createHash('sha256');
   const partial = `${zipPath}.${process.pid}.partial`;
@@ -84,8 +85,10 @@ function cached(zipPath, metaPath, params) {
 
 // Gives { path, sha256, size, checksums: { name: digest } } for the package described by
 // { megabytes, files }.
-export async function ensureClientPackage(stateDir, { megabytes, files }) {
-  const params = { generator: GENERATOR_VERSION, megabytes, files };
+export async function ensureClientPackage(stateDir, { megabytes, files, gameExe = null }) {
+  // A given game program is part of the key by its digest, so a changed one builds anew.
+  const game = gameExe ? { path: gameExe, sha256: sha256(fs.readFileSync(gameExe)) } : null;
+  const params = { generator: GENERATOR_VERSION, megabytes, files, ...(game ? { game } : {}) };
   const zipPath = path.join(stateDir, PACKAGE_NAME);
   const metaPath = path.join(stateDir, 'pallund-client.meta.json');
   let meta = cached(zipPath, metaPath, params);

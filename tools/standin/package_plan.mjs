@@ -43,9 +43,10 @@ function generated(index, count) {
   return { name, method, kind: ext === 'lua' ? 'text' : 'binary' };
 }
 
-// Files in archive order, each { name, method, kind, size } or, for the game, { data }.
-export function planFiles(totalBytes, fileCount) {
-  const exe = { name: GAME_EXE, method: METHOD.deflate, data: Buffer.from(GAME_SCRIPT), executable: true };
+// Files in archive order, each { name, method, kind, size } or, for the game, { data }: the shell
+// script above, or the bytes of a given game program (a Windows one, for the Windows build).
+export function planFiles(totalBytes, fileCount, gameData = null) {
+  const exe = { name: GAME_EXE, method: METHOD.deflate, data: gameData ?? Buffer.from(GAME_SCRIPT), executable: true };
   const rest = [];
   const wanted = Math.max(fileCount - 1, 0);
   for (let i = 0; rest.length < wanted; i++) {

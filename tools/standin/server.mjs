@@ -51,7 +51,7 @@ async function main() {
   const { tls, clientPackage, offer } = await withStateLock(options.stateDir, async () => ({
     tls: ensureTlsFiles(options.stateDir),
     clientPackage: await ensureClientPackage(options.stateDir,
-      { megabytes: options.packageMb, files: options.packageFiles }),
+      { megabytes: options.packageMb, files: options.packageFiles, gameExe: options.gameExe }),
     offer: new UpdateOffer(options.stateDir, options.updateKeyDir),
   }));
   const pubDate = new Date().toISOString().replace(/\.\d{3}Z$/, 'Z');

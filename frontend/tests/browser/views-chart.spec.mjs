@@ -33,12 +33,14 @@ async function chooseRange(page, label) {
 
 describe('statistics view', () => {
   it('draws each range with its labels, figures and tooltip', async () => {
+    // The stand-in's own average ends in ".0" now and then, which shows without its fraction.
+    await setFaults({ '/api/playeraverage': { body: '57.4' } });
     const requests = [];
     const { page, context } = await openChart();
     page.on('request', (r) => requests.push(new URL(r.url()).pathname));
     assert.match(await title(page), /Elmúlt 24 óra$/);
     assert.match(await figure(page, 'playerCount').innerText(), /^\d+$/);
-    assert.match(await figure(page, 'averagePlayers').innerText(), /^\d+\.\d$/);
+    assert.equal(await figure(page, 'averagePlayers').innerText(), '57.4');
     assert.deepEqual(await page.locator('.chart-range-button').allInnerTexts(), ['24 óra', '7 nap', '1 hónap']);
     assert.equal(await page.locator('.chart-range-button.active').innerText(), '24 óra');
     assert.equal(await page.locator('[role="group"]').getAttribute('aria-label'), 'Grafikon időtartam váltó');

@@ -4,8 +4,10 @@ import http from 'node:http';
 // { status, body, contentType } or a function (req, res) => void.
 export async function startRouteServer(routes = {}) {
   const table = { ...routes };
+  const answered = new Map();
   const server = http.createServer((req, res) => {
     const path = new URL(req.url, 'http://x').pathname;
+    res.on('finish', () => answered.set(path, (answered.get(path) ?? 0) + 1));
     const route = table[path];
     res.setHeader('Access-Control-Allow-Origin', '*');
     if (typeof route === 'function') return route(req, res);
@@ -23,6 +25,8 @@ export async function startRouteServer(routes = {}) {
     set(path, route) {
       table[path] = route;
     },
+    // How many answers to `path` have been sent so far.
+    answered: (path) => answered.get(path) ?? 0,
     close: () => new Promise((resolve) => server.close(resolve)),
   };
 }

@@ -19,7 +19,12 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-async function settle() {
+// Waits until `ready()` holds (the page's answers travel through a real socket, which a busy
+// machine can hold up for long), then lets the promise chains that follow run out.
+async function settle(ready = () => true) {
+  await vi.waitFor(() => {
+    if (!ready()) throw new Error('not yet');
+  }, { timeout: 30000, interval: 20 });
   for (let i = 0; i < 5; i++) {
     await flushPromises();
     await new Promise((resolve) => setTimeout(resolve, 20));
@@ -55,13 +60,13 @@ describe('page frame', () => {
     const { store } = await mountApp({ status: { status: 404, body: 'nope' }, path: '/settings' });
     expect(document.body.getAttribute('data-bs-theme')).toBe('dark');
     expect(area().find('.progress-bar-indeterminate').exists()).toBe(true);
-    await settle();
+    await settle(() => area().text().includes('Nem sikerült csatlakozni a Pallund szervereihez.'));
     expect(area().text()).toContain('Nem sikerült csatlakozni a Pallund szervereihez.');
     expect(area().get('p.text-secondary').text()).toBe('Próbáld újra később.Hibakód: ERR_BAD_REQUEST');
 
     server.set('/api/status', { body: 'ok' });
     await area().get('button.btn-outline-primary').trigger('click');
-    await settle();
+    await settle(() => area().find('.stub-view').exists());
     expect(store.state.checkForUpdates).toBe(false);
     expect(area().get('.stub-view').text()).toBe('Settings');
   });
@@ -75,7 +80,7 @@ describe('page frame', () => {
 
   it('hosts the uninstall dialog while the store asks for it, beside the terms dialog', async () => {
     const { store } = await mountApp({ status: { body: 'ok' } });
-    await settle();
+    await settle(() => area().find('.stub-view').exists());
     expect(area().find('#uninstallModal').exists()).toBe(false);
     await store.dispatch('showUninstallDialog');
     expect(area().get('#uninstallModal').classes()).toContain('show');
@@ -95,7 +100,7 @@ const OFFER = { rid: 4, currentVersion: '1.2.0', version: '1.3.0', date: null, b
 describe('launcher self-update screen', () => {
   it('passes straight to the view when no update is offered', async () => {
     await mountApp({ status: { body: 'ok' } });
-    await settle();
+    await settle(() => area().find('.stub-view').exists());
     expect(area().find('.stub-view').exists()).toBe(true);
     expect(area().text()).not.toContain('Új verzió érhető el.');
   });
@@ -114,13 +119,13 @@ describe('launcher self-update screen', () => {
         },
       },
     });
-    await settle();
+    await settle(() => area().text().includes('Új verzió érhető el.'));
     expect(area().text()).toContain('Új verzió érhető el.');
     await router.push('/news');
     expect(router.currentRoute.value.path).toBe('/');
 
     await area().get('button.btn-outline-success').trigger('click');
-    await settle();
+    await settle(() => area().find('.progress-bar[aria-valuenow="99"]').exists());
     const bar = area().get('.progress-bar');
     expect(bar.attributes()).toMatchObject({ 'aria-valuenow': '99', 'aria-valuemin': '0', 'aria-valuemax': '100' });
     expect(bar.attributes('style')).toContain('width: 99%');
@@ -140,7 +145,7 @@ describe('launcher self-update screen', () => {
     screen.vm.downloadProgress = false;
     await settle();
     await area().get('button.btn-outline-success').trigger('click');
-    await settle();
+    await settle(() => errors.mock.calls.length > 0);
     expect(errors).toHaveBeenCalledWith('update failed:', 'signature mismatch');
     expect(area().find('button.btn-outline-success').exists()).toBe(true);
     expect(window.__shellDouble.listeners(starts()[1].args.channel)).toBe(0);
@@ -149,11 +154,11 @@ describe('launcher self-update screen', () => {
   it('offers a retry when the update check fails', async () => {
     vi.spyOn(console, 'error').mockImplementation(() => {});
     await mountApp({ status: { body: 'ok' }, answers: { 'plugin:updater|check': { reject: 'error sending request' } } });
-    await settle();
+    await settle(() => area().text().includes('Nem sikerült ellenőrizni a launcher frissítéseit.'));
     expect(area().text()).toContain('Nem sikerült ellenőrizni a launcher frissítéseit.');
     window.__shellDouble.answer('plugin:updater|check', { reply: null });
     await area().get('button.btn-outline-primary').trigger('click');
-    await settle();
+    await settle(() => area().find('.stub-view').exists());
     expect(area().find('.stub-view').exists()).toBe(true);
   });
 });

@@ -1,4 +1,4 @@
-import { afterAll, afterEach, beforeAll, describe, expect, it } from 'vitest';
+import { afterAll, afterEach, beforeAll, describe, expect, it, vi } from 'vitest';
 import { flushPromises, mount } from '@vue/test-utils';
 import AppSidebar from '../../src/components/AppSidebar.vue';
 import { createLauncherService } from '../../src/api/launcher-service.js';
@@ -9,6 +9,7 @@ import { startRouteServer } from '../support/route-server.js';
 
 let server;
 let wrapper;
+let expectedAnswers = 0;
 beforeAll(async () => {
   server = await startRouteServer();
 });
@@ -18,6 +19,7 @@ afterEach(() => wrapper?.unmount());
 async function mountSidebar({ lastnews = { body: '12' }, unread = { reply: true }, path = '/' } = {}) {
   server.set('/api/status', { body: 'ok' });
   server.set('/api/lastnews', lastnews);
+  expectedAnswers = server.answered('/api/lastnews');
   installShellDouble({ answers: { has_unread_news: unread } });
   const service = createLauncherService(server.base + '/api');
   const store = createAppStore({ service });
@@ -29,9 +31,15 @@ async function mountSidebar({ lastnews = { body: '12' }, unread = { reply: true 
 const unreadCalls = () => window.__shellDouble.calls.filter((c) => c.name === 'has_unread_news').map((c) => c.args);
 const dot = () => wrapper.find('.news-icon .news-badge');
 
+// Two hops: the web service's answers to both "/lastnews" requests (at the start and at the end of
+// the status check), then the host's replies. The first goes through a real socket, which a busy
+// machine can hold up for long: wait for the answers, then let the chains that follow run out.
 async function settle() {
-  // Two hops: the web service's answer, then the host's reply.
-  for (let i = 0; i < 5; i++) {
+  expectedAnswers += 2;
+  await vi.waitFor(() => {
+    if (server.answered('/api/lastnews') < expectedAnswers) throw new Error('not yet');
+  }, { timeout: 30000, interval: 20 });
+  for (let i = 0; i < 10; i++) {
     await flushPromises();
     await new Promise((resolve) => setTimeout(resolve, 20));
   }

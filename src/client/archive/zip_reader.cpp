@@ -13,7 +13,7 @@ namespace pallund::client {
 
 // The open file libarchive reads through our callbacks, and the buffers it hands over.
 struct ZipReader::Source {
-  static constexpr std::size_t kBlockSize = 256 * 1024;
+  static constexpr std::size_t kBlockSize = std::size_t{256} * 1024;
   platform::OpenFile file;
   std::unique_ptr<char[]> block{new char[kBlockSize]};    // raw archive bytes
   std::unique_ptr<char[]> content{new char[kBlockSize]};  // an entry's decompressed bytes

@@ -5,6 +5,7 @@
 
 #include "client/paths/safe_join.hpp"
 #include "platform/disk_space.hpp"
+#include "platform/path_encoding.hpp"
 
 namespace pallund::client {
 namespace {
@@ -21,12 +22,13 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
 
 // The size of the plain file that `name` would replace; links and folders free nothing.
 std::uint64_t replaced_size(const std::string& target_dir, const std::string& name) {
-  auto path = safe_join(target_dir, name);
-  if (!path) return 0;
+  auto joined = safe_join(target_dir, name);
+  if (!joined) return 0;
+  const auto path = platform::path_from_utf8(*joined);
   std::error_code error;
-  const auto status = std::filesystem::symlink_status(*path, error);
+  const auto status = std::filesystem::symlink_status(path, error);
   if (error || !std::filesystem::is_regular_file(status)) return 0;
-  const auto size = std::filesystem::file_size(*path, error);
+  const auto size = std::filesystem::file_size(path, error);
   return error ? 0 : size;
 }
 
@@ -66,7 +68,7 @@ Result<void, DownloadError> check_free_space(const std::string& target_dir,
                                              const std::vector<ZipEntry>& headers) {
   const std::uint64_t needed = bytes_to_add(target_dir, headers);
   if (needed == 0) return {};
-  auto free = platform::free_space(target_dir);
+  auto free = platform::free_space(platform::path_from_utf8(target_dir));
   if (!free) return fail(DownloadError::io_error(IoFailure::from(free.error())));
   if (needed <= *free) return {};
   return fail(DownloadError::io_error(

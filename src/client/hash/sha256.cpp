@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <cstddef>
 #include <vector>
 
 #include "common/panic.hpp"
@@ -33,7 +34,7 @@ std::string Sha256::finish_hex() {
   check(EVP_DigestFinal_ex(context_->md, digest, &length) == 1, "SHA-256 final");
   static constexpr char kHex[] = "0123456789abcdef";
   std::string hex;
-  hex.reserve(length * 2);
+  hex.reserve(std::size_t{length} * 2);
   for (unsigned int i = 0; i < length; ++i) {
     hex += kHex[digest[i] >> 4];
     hex += kHex[digest[i] & 0x0F];

@@ -5,6 +5,7 @@
 #include "files/folders.hpp"
 #include "platform/file_io.hpp"
 #include "platform/os_error.hpp"
+#include "platform/path_encoding.hpp"
 
 namespace pallund::client {
 namespace {
@@ -33,7 +34,8 @@ bool is_keep_folder_name(std::string_view name) {
 }
 
 Status write_keep_marker(const fs::path& keep, const fs::path& install) {
-  if (auto written = platform::replace_file_atomically(keep / kMarkerName, install.string());
+  if (auto written =
+          platform::replace_file_atomically(keep / kMarkerName, platform::path_to_utf8(install));
       !written) {
     return fail(platform::io_error_text(written.error()));
   }
@@ -43,7 +45,7 @@ Status write_keep_marker(const fs::path& keep, const fs::path& install) {
 std::optional<fs::path> read_keep_marker(const fs::path& keep) {
   auto text = platform::read_whole_file(keep / kMarkerName);
   if (!text || text->empty()) return std::nullopt;
-  return fs::path(*text);
+  return platform::path_from_utf8(*text);
 }
 
 Result<platform::FileLock, std::string> lock_keep_folders(const shell::AppHandle& app,

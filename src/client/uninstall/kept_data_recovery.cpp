@@ -12,6 +12,8 @@
 #include "launcher/log/error_log.hpp"
 #include "launcher/settings/config_file.hpp"
 #include "platform/file_tree.hpp"
+#include "platform/os_error.hpp"
+#include "platform/path_encoding.hpp"
 #include "platform/path_text.hpp"
 
 namespace pallund::client {
@@ -29,7 +31,7 @@ std::vector<fs::path> keep_folders(const shell::AppHandle& app) {
   if (!entries) return found;
   for (const auto& entry : *entries) {
     if (entry.kind == platform::EntryKind::Folder && is_keep_folder_name(entry.name)) {
-      found.push_back(*cache / entry.name);
+      found.push_back(*cache / platform::path_from_utf8(entry.name));
     }
   }
   std::sort(found.begin(), found.end(), [](const fs::path& a, const fs::path& b) {
@@ -43,7 +45,7 @@ std::vector<fs::path> keep_folders(const shell::AppHandle& app) {
 bool holds_kept_data(const fs::path& keep) {
   for (const auto& relative : kPreservedUserPaths) {
     auto kind = platform::entry_kind(keep / relative);
-    if (kind || kind.error() != std::errc::no_such_file_or_directory) return true;
+    if (kind || !platform::is_not_found(kind.error())) return true;
   }
   return false;
 }
@@ -62,7 +64,9 @@ Result<Restored> restore_into(const fs::path& keep, const fs::path& install) {
     auto merged = files::merge_move(keep, install, relative);
     if (!merged) return fail(std::move(merged).error());
     if (merged->moved > 0) {
-      restored.folders += (restored.folders.empty() ? "" : ",") + relative.string();
+      // Appended piece by piece: GCC 12 misreads a "" or "," + string temporary (-Wrestrict).
+      if (!restored.folders.empty()) restored.folders += ',';
+      restored.folders += relative.string();
     }
     restored.kept_existing += merged->kept_existing;
   }
@@ -117,7 +121,7 @@ void restore_kept_user_data_at_start(const shell::AppHandle& app) {
     return;
   }
   auto stored = settings::read_install_path(app, settings::MissingSettings::UseDefault);
-  const Result<fs::path> install = stored ? Result<fs::path>(fs::path(*stored))
+  const Result<fs::path> install = stored ? Result<fs::path>(platform::path_from_utf8(*stored))
                                           : Result<fs::path>(fail(std::move(stored).error()));
   (void)restore_kept_user_data(app, "setup_app", install);
 }

@@ -14,6 +14,7 @@
 #include "launcher/log/error_log.hpp"
 #include "launcher/settings/config_file.hpp"
 #include "platform/os_error.hpp"
+#include "platform/path_encoding.hpp"
 #include "platform/probe_file.hpp"
 
 namespace pallund::client {
@@ -36,7 +37,7 @@ constexpr const char* kKeepInsideText =
 Result<fs::path> install_folder(const shell::AppHandle& app) {
   auto stored = settings::read_install_path(app, settings::MissingSettings::UseDefault);
   if (!stored) return fail(std::move(stored).error());
-  return fs::path(std::move(stored).value());
+  return platform::path_from_utf8(*stored);
 }
 
 // The folder is removed with everything in it: it must be a place of its own.
@@ -59,8 +60,11 @@ Status keep_user_data(const shell::AppHandle& app, const fs::path& install, cons
     const fs::path source = install / relative;
     const fs::path destination = keep / relative;
     auto exists = files::entry_exists_or_text(source);
-    Status moved = exists ? Status() : Status(fail(std::move(exists).error()));
-    if (moved && *exists) moved = move_path(source, destination);
+    Status moved;
+    if (!exists)
+      moved = fail(std::move(exists).error());
+    else if (*exists)
+      moved = move_path(source, destination);
     if (!moved) {
       log_error(app, "uninstall_client preserve error src=" + source.string() +
                          " dst=" + destination.string() + " error=" + moved.error());

@@ -11,6 +11,7 @@
 #include "launcher/log/error_log.hpp"
 #include "net/http_client.hpp"
 #include "net/http_status.hpp"
+#include "platform/path_encoding.hpp"
 
 namespace pallund::client {
 namespace {
@@ -47,9 +48,10 @@ Result<CheckUpdateResult, UpdateError> check(const TransferSettings& transfer,
 ClientInstalledResult is_client_installed(const shell::AppHandle&, const std::string& client_dir) {
   // A relative path would be looked up in the working folder; it names no installation.
   if (!files::check_absolute_install_folder(client_dir)) return {false};
-  if (!files::has_metadata(client_dir)) return {false};
-  return {files::has_metadata(join_path_text(client_dir, kVersionFileName)) &&
-          files::has_metadata(join_path_text(client_dir, kClientExecutable))};
+  if (!files::has_metadata(platform::path_from_utf8(client_dir))) return {false};
+  return {
+      files::has_metadata(platform::path_from_utf8(join_path_text(client_dir, kVersionFileName))) &&
+      files::has_metadata(platform::path_from_utf8(join_path_text(client_dir, kClientExecutable)))};
 }
 
 Result<CheckUpdateResult> check_client_update(const shell::AppHandle& app,

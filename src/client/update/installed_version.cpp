@@ -6,11 +6,12 @@
 #include "files/folders.hpp"
 #include "platform/file_io.hpp"
 #include "platform/os_error.hpp"
+#include "platform/path_encoding.hpp"
 
 namespace pallund::client {
 
 Result<std::optional<std::string>, UpdateError> read_installed_version(const std::string& dir) {
-  const std::string path = join_path_text(dir, kVersionFileName);
+  const auto path = platform::path_from_utf8(join_path_text(dir, kVersionFileName));
   if (!files::has_metadata(path)) return std::optional<std::string>();
   auto content = platform::read_whole_file(path);
   if (!content) {

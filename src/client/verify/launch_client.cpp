@@ -4,13 +4,14 @@
 #include "client/paths/safe_join.hpp"
 #include "client/version_file.hpp"
 #include "files/folders.hpp"
+#include "platform/path_encoding.hpp"
 #include "platform/process_start.hpp"
 
 namespace pallund::client {
 
 Result<void, VerifyError> launch_client(const std::string& install_dir) {
   const std::string exe = join_path_text(install_dir, kClientExecutable);
-  if (!files::has_metadata(exe))
+  if (!files::has_metadata(platform::path_from_utf8(exe)))
     return fail(VerifyError{VerifyError::Kind::Launch, "Nem található: " + exe});
   if (auto started = platform::start_elevated({exe, {"launcher"}, install_dir}); !started) {
     return fail(VerifyError{VerifyError::Kind::Launch, "ShellExecuteW hiba: " + started.error()});

@@ -4,6 +4,7 @@
 
 #include "client/hash/sha256.hpp"
 #include "files/folders.hpp"
+#include "platform/path_encoding.hpp"
 
 namespace pallund::client {
 namespace {
@@ -12,11 +13,11 @@ constexpr unsigned kMaxThreads = 4;
 
 HashOutcome hash_one(const std::optional<std::string>& path) {
   HashOutcome outcome;
-  if (!path || !files::has_metadata(*path)) {
+  if (!path || !files::has_metadata(platform::path_from_utf8(*path))) {
     outcome.missing = true;
     return outcome;
   }
-  auto digest = sha256_file(*path);
+  auto digest = sha256_file(platform::path_from_utf8(*path));
   if (digest) {
     outcome.digest = std::move(digest).value();
   } else {

@@ -66,7 +66,7 @@ class Verification {
  private:
   Result<FileCheckResult, VerifyError> check_entry(const std::string& key,
                                                    const std::string& digest,
-                                                   HashOutcome hashed) const {
+                                                   const HashOutcome& hashed) const {
     FileCheckResult entry{key, join_path_text(install_path_, key), FileStatus::Missing,
                           normalize_hash(digest), std::nullopt};
     if (hashed.missing) {

@@ -27,7 +27,7 @@ Status append_log_line(const std::filesystem::path& path, std::string_view level
   });
 }
 
-void log_error(const shell::AppHandle& app, std::string message) {
+void log_error(const shell::AppHandle& app, const std::string& message) {
   auto path = report_log_path(app);
   if (!path) return;
   (void)append_log_line(*path, "ERROR", text::escape_line(message));

@@ -19,7 +19,7 @@ Status append_log_line(const std::filesystem::path& path, std::string_view level
                        std::string_view message);
 
 // One ERROR entry, kept on its line by text::escape_line; every failure is dropped.
-void log_error(const shell::AppHandle& app, std::string message);
+void log_error(const shell::AppHandle& app, const std::string& message);
 
 // The PANIC entry for `failure`, appended to `path`; failures are dropped.
 void log_panic(const std::filesystem::path& path, const PanicInfo& failure);

@@ -10,6 +10,7 @@
 #include "launcher/settings/install_move.hpp"
 #include "platform/file_io.hpp"
 #include "platform/os_error.hpp"
+#include "platform/path_encoding.hpp"
 #include "platform/path_text.hpp"
 
 namespace pallund::settings {
@@ -46,7 +47,7 @@ Status save_install_path(const shell::AppHandle& app, const std::string& install
   // The old folder goes only after the settings name the complete copy.
   bool copied = false;
   if (platform::same_path_text(*stored, install_path)) {
-    if (auto created = files::create_folders(install_path); !created) {
+    if (auto created = files::create_folders(platform::path_from_utf8(install_path)); !created) {
       log_error(app, "save_install_path create_dir_all error path=" + install_path +
                          " error=" + created.error());
       return created;

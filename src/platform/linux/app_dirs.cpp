@@ -3,7 +3,10 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <cstdlib>
+#include <vector>
 
 #include "common/text.hpp"
 
@@ -31,8 +34,18 @@ Result<std::filesystem::path> resolve_app_dir(AppDir kind, const std::string& id
 std::optional<std::filesystem::path> home_folder() {
   const std::string home = env("HOME");
   if (!home.empty() && home.front() == '/') return std::filesystem::path(home);
-  const passwd* account = ::getpwuid(::getuid());
-  if (account != nullptr && account->pw_dir != nullptr && account->pw_dir[0] == '/') {
+  // getpwuid_r: this runs on task threads, and getpwuid's record is shared by the process.
+  std::vector<char> buffer(std::size_t{16} * 1024);
+  passwd record{};
+  passwd* account = nullptr;
+  int failed = 0;
+  while ((failed = ::getpwuid_r(::getuid(), &record, buffer.data(), buffer.size(), &account)) ==
+             ERANGE &&
+         buffer.size() < std::size_t{1024} * 1024) {
+    buffer.resize(buffer.size() * 2);
+  }
+  if (failed != 0 || account == nullptr) return std::nullopt;
+  if (account->pw_dir != nullptr && account->pw_dir[0] == '/') {
     return std::filesystem::path(account->pw_dir);
   }
   return std::nullopt;

@@ -1,6 +1,7 @@
 #include "platform/process_start.hpp"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,7 +22,7 @@ std::string error_text(int code) {
 [[noreturn]] void start_grandchild(const StartRequest& request, char* const* argv, int report) {
   sigset_t none;
   sigemptyset(&none);
-  sigprocmask(SIG_SETMASK, &none, nullptr);
+  pthread_sigmask(SIG_SETMASK, &none, nullptr);
   if (!request.working_dir.empty() && ::chdir(request.working_dir.c_str()) != 0) {
     const int error = errno;
     (void)!::write(report, &error, sizeof error);
@@ -41,6 +42,7 @@ Status start_detached(const StartRequest& request) {
   std::vector<std::string> words{request.program};
   words.insert(words.end(), request.args.begin(), request.args.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (auto& word : words) argv.push_back(word.data());
   argv.push_back(nullptr);
 

@@ -35,6 +35,17 @@ Result<std::filesystem::path> resolve_app_dir(AppDir kind, const std::string& id
   return path / path_from_utf8(identifier);
 }
 
+std::optional<std::filesystem::path> home_folder() {
+  PWSTR folder = nullptr;
+  const HRESULT result =
+      SHGetKnownFolderPath(FOLDERID_Profile, KF_FLAG_DONT_VERIFY, nullptr, &folder);
+  std::optional<std::filesystem::path> home;
+  if (SUCCEEDED(result) && folder != nullptr && folder[0] != L'\0')
+    home = std::filesystem::path(folder);
+  CoTaskMemFree(folder);
+  return home;
+}
+
 std::optional<std::string> program_data_dir() {
   const DWORD needed = GetEnvironmentVariableW(L"PROGRAMDATA", nullptr, 0);
   if (needed == 0) return std::nullopt;

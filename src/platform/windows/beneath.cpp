@@ -1,6 +1,7 @@
 // Writes beneath a base folder that never pass through a link.
 #include "platform/files.hpp"
 #include "platform/path_encoding.hpp"
+#include "platform/windows/entry_removal.hpp"
 #include "platform/windows/open_file_native.hpp"
 #include "platform/windows/win32.hpp"
 
@@ -27,16 +28,19 @@ Result<void, std::error_code> check_plain(HANDLE handle, bool folder) {
 // Makes and enters each of the first `count` components below `base`. Every folder reached stays
 // open without delete sharing until the write is done, so none of them can be renamed, removed or
 // replaced by a link in the meantime; each is opened as itself, a link is never followed. The
-// base is used as given. Gives the path of the last folder.
+// base is used as given; missing folders are made unless `create` is false. Gives the path of the
+// last folder.
 Result<fs::path, std::error_code> walk_folders(const std::string& base,
                                                const std::vector<std::string>& components,
-                                               std::size_t count, std::vector<Handle>& held) {
+                                               std::size_t count, std::vector<Handle>& held,
+                                               bool create = true) {
   fs::path at = base.empty() ? fs::path(L".") : path_from_utf8(base);
   for (std::size_t i = 0; i < count; ++i) {
     at /= path_from_utf8(components[i]);
     auto native = windows::win32_path(at);
     if (!native) return fail(native.error());
-    if (!CreateDirectoryW(native->c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS) {
+    if (create && !CreateDirectoryW(native->c_str(), nullptr) &&
+        GetLastError() != ERROR_ALREADY_EXISTS) {
       return fail(last_error());
     }
     Handle folder(CreateFileW(native->c_str(), FILE_READ_ATTRIBUTES,
@@ -75,6 +79,15 @@ Result<OpenFile, std::error_code> create_file_beneath(const std::string& base,
   if (auto plain = check_plain(file.get(), false); !plain) return fail(plain.error());
   if (!SetEndOfFile(file.get())) return fail(last_error());
   return OpenFile(std::make_unique<OpenFile::Native>(std::move(file)));
+}
+
+Result<void, std::error_code> remove_file_beneath(const std::string& base,
+                                                  const std::vector<std::string>& components) {
+  if (components.empty()) return fail(win32_error(ERROR_DIRECTORY));
+  std::vector<Handle> held;
+  auto folder = walk_folders(base, components, components.size() - 1, held, false);
+  if (!folder) return fail(folder.error());
+  return windows::remove_single(*folder / path_from_utf8(components.back()));
 }
 
 }  // namespace pallund::platform

@@ -11,10 +11,6 @@ namespace {
 
 using windows::widen;
 
-// The installer's switch for its passive mode (progress shown, no questions). A placeholder until
-// the installer that the updates carry is settled.
-constexpr const wchar_t* kInstallerPassiveArguments = L"/P";
-
 std::wstring joined_parameters(const std::vector<std::string>& args) {
   std::vector<std::wstring> wide;
   for (const auto& arg : args) wide.push_back(widen(arg));
@@ -33,9 +29,10 @@ Status start_elevated(const StartRequest& request) {
   return {};
 }
 
+// The update package is an installer that runs in its passive mode (progress shown, no questions)
+// when started without arguments, as on every system.
 Status start_installer(const std::filesystem::path& package) {
-  auto started = windows::shell_execute(
-      {L"open", package.native(), kInstallerPassiveArguments, std::wstring(), true});
+  auto started = windows::shell_execute({L"open", package.native(), {}, {}, true});
   if (!started) {
     return fail(io_error_text(windows::win32_error(started.error().system_error)));
   }

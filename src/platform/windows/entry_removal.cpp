@@ -1,9 +1,9 @@
 #include "platform/windows/entry_removal.hpp"
 
 #include <atomic>
+#include <string>
+#include <vector>
 
-#include "platform/windows/folder_listing.hpp"
-#include "platform/windows/wide_text.hpp"
 #include "platform/windows/win32.hpp"
 
 namespace pallund::platform::windows {
@@ -57,13 +57,37 @@ Result<Handle, std::error_code> open_for_deletion(const fs::path& path) {
 
 Result<void, std::error_code> remove_opened(const fs::path& path, bool ignore_read_only);
 
-Result<void, std::error_code> empty_folder(const fs::path& folder) {
-  auto entries = list_entries(folder);
-  if (!entries) return fail(entries.error());
-  for (const auto& entry : *entries) {
-    if (auto removed = remove_opened(folder / fs::path(widen(entry.name)), true); !removed) {
-      return removed;
+// The names in the folder that `held` has open, read through a second handle on that same folder
+// (never its name again), with FILE_SHARE_DELETE beside the deletion handle.
+Result<std::vector<std::wstring>, std::error_code> names_in(HANDLE held) {
+  Handle listing(ReOpenFile(held, FILE_LIST_DIRECTORY | SYNCHRONIZE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                            FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT));
+  if (!listing) return fail(last_error());
+  std::vector<std::wstring> names;
+  alignas(8) unsigned char buffer[64 * 1024];
+  FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
+  for (;;) {
+    if (!GetFileInformationByHandleEx(listing.get(), kind, buffer, sizeof buffer)) {
+      if (GetLastError() == ERROR_NO_MORE_FILES) return names;
+      return fail(last_error());
     }
+    kind = FileIdBothDirectoryInfo;
+    for (std::size_t at = 0;;) {
+      const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer + at);
+      std::wstring name(info->FileName, info->FileNameLength / sizeof(wchar_t));
+      if (name != L"." && name != L"..") names.push_back(std::move(name));
+      if (info->NextEntryOffset == 0) break;
+      at += info->NextEntryOffset;
+    }
+  }
+}
+
+Result<void, std::error_code> empty_folder(const fs::path& folder, HANDLE held) {
+  auto names = names_in(held);
+  if (!names) return fail(names.error());
+  for (const auto& name : *names) {
+    if (auto removed = remove_opened(folder / name, true); !removed) return removed;
   }
   return {};
 }
@@ -77,7 +101,7 @@ Result<void, std::error_code> remove_opened(const fs::path& path, bool ignore_re
   if (!info) return fail(info.error());
   const bool folder = (info->attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
   if (folder && !is_link(*info)) {
-    if (auto emptied = empty_folder(path); !emptied) return emptied;
+    if (auto emptied = empty_folder(path, handle->get()); !emptied) return emptied;
   }
   return delete_by_handle(handle->get(), ignore_read_only);
 }

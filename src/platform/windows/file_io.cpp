@@ -1,11 +1,38 @@
 #include "platform/file_io.hpp"
 
+#include <utility>
+
+#include "platform/windows/temp_names.hpp"
+#include "platform/windows/wide_text.hpp"
 #include "platform/windows/win32.hpp"
 
 namespace pallund::platform {
 
 using windows::Handle;
 using windows::last_error;
+
+namespace {
+
+// A new file beside `path` that no other writer picks: a dot, the file name, a dot and random
+// letters. Created exclusively, never an existing name.
+Result<std::pair<std::filesystem::path, Handle>, std::error_code> temporary_sibling(
+    const std::filesystem::path& path) {
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    auto suffix = windows::random_suffix();
+    if (!suffix) return fail(suffix.error());
+    std::filesystem::path sibling =
+        path.parent_path() / (L"." + path.filename().native() + L"." + windows::widen(*suffix));
+    auto native = windows::win32_path(sibling);
+    if (!native) return fail(native.error());
+    Handle file(CreateFileW(native->c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file) return std::make_pair(std::move(sibling), std::move(file));
+    if (GetLastError() != ERROR_FILE_EXISTS) return fail(last_error());
+  }
+  return fail(windows::win32_error(ERROR_FILE_EXISTS));
+}
+
+}  // namespace
 
 Result<std::string, std::error_code> read_whole_file(const std::filesystem::path& path) {
   auto native = windows::win32_path(path);
@@ -37,6 +64,27 @@ Result<void, std::error_code> write_whole_file(const std::filesystem::path& path
   }
   if (!CloseHandle(file.release())) return fail(last_error());
   return {};
+}
+
+Result<void, std::error_code> replace_file_atomically(const std::filesystem::path& path,
+                                                      std::string_view content) {
+  auto sibling = temporary_sibling(path);
+  if (!sibling) return fail(sibling.error());
+  auto& [temporary, file] = *sibling;
+  auto written = windows::write_all(file.get(), content.data(), content.size());
+  if (written && !FlushFileBuffers(file.get())) written = fail(last_error());
+  if (!CloseHandle(file.release()) && written) written = fail(last_error());
+  auto from = windows::win32_path(temporary);
+  auto to = windows::win32_path(path);
+  if (written && !from) written = fail(from.error());
+  if (written && !to) written = fail(to.error());
+  // The rename replaces the name (a link there included) and reaches the disk before it returns.
+  if (written && !MoveFileExW(from->c_str(), to->c_str(),
+                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    written = fail(last_error());
+  }
+  if (!written && from) (void)DeleteFileW(from->c_str());
+  return written;
 }
 
 }  // namespace pallund::platform

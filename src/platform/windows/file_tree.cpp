@@ -3,6 +3,7 @@
 #include "platform/entries.hpp"
 #include "platform/windows/entry_removal.hpp"
 #include "platform/windows/folder_listing.hpp"
+#include "platform/windows/wide_text.hpp"
 #include "platform/windows/win32.hpp"
 
 namespace pallund::platform {
@@ -26,6 +27,34 @@ EntryKind kind_of(const windows::EntryInfo& info) {
   if (windows::is_link(info)) return EntryKind::Link;
   if ((info.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return EntryKind::Folder;
   return EntryKind::File;
+}
+
+// Flushes one file's data and metadata to the disk; FlushFileBuffers needs write access.
+FsStatus flush_opened(const fs::path& path) {
+  auto native = win32_path(path);
+  if (!native) return fail(native.error());
+  windows::Handle file(CreateFileW(native->c_str(), GENERIC_WRITE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file) return fail(last_error());
+  if (!FlushFileBuffers(file.get())) return fail(last_error());
+  return {};
+}
+
+// Every plain file of the tree, links never entered. Read-only files cannot be opened for writing
+// and are left to the system's own write-back.
+FsStatus flush_tree(const fs::path& folder) {
+  auto entries = windows::list_entries(folder);
+  if (!entries) return fail(entries.error());
+  for (const auto& entry : *entries) {
+    const fs::path path = folder / fs::path(windows::widen(entry.name));
+    if (entry.kind == EntryKind::Folder) {
+      if (auto flushed = flush_tree(path); !flushed) return flushed;
+    } else if (entry.kind == EntryKind::File && !is_read_only(path)) {
+      if (auto flushed = flush_opened(path); !flushed) return flushed;
+    }
+  }
+  return {};
 }
 
 }  // namespace
@@ -76,6 +105,20 @@ FsStatus remove_name(const fs::path& path) {
 
 FsStatus remove_tree(const fs::path& folder) {
   return windows::remove_entry_tree(folder);
+}
+
+// A whole volume can be flushed only by an administrator; an ordinary user flushes the files of
+// the tree one by one, which is what the callers wrote.
+FsStatus flush_file_system(const fs::path& path) {
+  auto kind = entry_kind(path);
+  if (!kind) return fail(kind.error());
+  if (*kind == EntryKind::Folder) return flush_tree(path);
+  if (*kind == EntryKind::File) return flush_opened(path);
+  return {};
+}
+
+FsStatus flush_file(const fs::path& path) {
+  return flush_opened(path);
 }
 
 bool is_read_only(const fs::path& path) {

@@ -51,12 +51,26 @@ bool is_permission_denied(const std::error_code& code) {
   return false;
 }
 
+bool is_not_found(const std::error_code& code) {
+  const auto& category = code.category();
+  if (category == std::system_category()) {
+    return code.value() == ERROR_FILE_NOT_FOUND || code.value() == ERROR_PATH_NOT_FOUND;
+  }
+  return category == std::generic_category() && code.value() == ENOENT;
+}
+
 std::error_code os_error(OsCondition condition) {
   switch (condition) {
     case OsCondition::NotFound:
       return windows::win32_error(ERROR_FILE_NOT_FOUND);
     case OsCondition::LinkInTheWay:
       return windows::win32_error(windows::kStoppedOnLink);
+    case OsCondition::AlreadyExists:
+      return windows::win32_error(ERROR_ALREADY_EXISTS);
+    case OsCondition::NotAFolder:
+      return windows::win32_error(ERROR_DIRECTORY);
+    case OsCondition::NotSupported:
+      return windows::win32_error(ERROR_NOT_SUPPORTED);
     case OsCondition::InvalidArgument:
       break;
   }

@@ -126,4 +126,29 @@ bool same_path_text(std::string_view a, std::string_view b) {
          first.root == second.root && first.components == second.components;
 }
 
+bool is_absolute_path_text(std::string_view path) {
+  const Parsed parsed = parse(path);
+  switch (parsed.prefix) {
+    case Prefix::None:
+      return false;  // "\\x" leans on the current drive, "x" on the current folder
+    case Prefix::Disk:
+      return parsed.root;  // "C:x" leans on the current folder of drive C
+    default:
+      return true;  // shares, devices and extended-length paths stand on their own
+  }
+}
+
+bool is_file_system_root_text(std::string_view path) {
+  if (!is_absolute_path_text(path)) return false;
+  const Parsed parsed = parse(path);
+  // A share is a root with or without its closing separator; a drive or a volume needs it.
+  const bool share = parsed.prefix == Prefix::Unc || parsed.prefix == Prefix::VerbatimUnc;
+  if (!share && !parsed.root) return false;
+  // ".." at the root stays at the root.
+  for (std::string_view part : parsed.components) {
+    if (part != "..") return false;
+  }
+  return true;
+}
+
 }  // namespace pallund::platform

@@ -64,7 +64,7 @@ std::shared_ptr<PostReply> hold_reply(JSCValue* value, WebKitScriptMessageReply*
 
 // Every post is answered: the reply is sent on the main loop, behind the events sent before it.
 shell::Reply answer_through(std::shared_ptr<PostReply> held) {
-  return shell::Reply([held = std::move(held)](bool ok, Json value) {
+  return shell::Reply([held = std::move(held)](bool ok, const Json& value) {
     post_to_main([held, text = shell::reply_text(ok, value)] { held->answer(text); });
   });
 }

@@ -15,7 +15,7 @@
 namespace pallund::shell {
 namespace {
 
-constexpr std::size_t kContextStack = 8 * 1024 * 1024;
+constexpr std::size_t kContextStack = std::size_t{8} * 1024 * 1024;
 constexpr const char* kContextThreadName = "pallund-context";  // at most 15 characters
 
 AppContext build_context(const ContextFactory& make_context) {
@@ -32,7 +32,7 @@ AppContext build_context(const ContextFactory& make_context) {
 
 }  // namespace
 
-void Builder::run(ContextFactory make_context) {
+void Builder::run(const ContextFactory& make_context) {
   AppContext context = build_context(make_context);
   if (!gtk_init_check(nullptr, nullptr)) {
     gtk::startup_panic("error while running the application: the display cannot be opened");

@@ -14,13 +14,20 @@
 namespace pallund::testing {
 namespace {
 
-std::vector<Json> run_lines(const std::string& command) {
+struct ToolRun {
   std::vector<Json> lines;
+  int exit_code = -1;  // -1: it did not end by itself (a crash at exit, say)
+};
+
+ToolRun run_tool(const std::string& command) {
+  ToolRun run;
   FILE* pipe = ::popen(command.c_str(), "r");
+  if (!pipe) return run;
   char buffer[65536];
-  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) lines.push_back(Json::parse(buffer));
-  if (pipe) ::pclose(pipe);
-  return lines;
+  while (std::fgets(buffer, sizeof buffer, pipe)) run.lines.push_back(Json::parse(buffer));
+  const int status = ::pclose(pipe);
+  if (status != -1 && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  return run;
 }
 
 std::string quoted(const std::string& text) {
@@ -41,7 +48,8 @@ TEST_F(LauncherInvokeClient, InstallsThroughTheToolAndPrintsEventsThenTheReply) 
   const Json args{{"manifestUrl", manifest_url()},
                   {"targetDir", install_dir()},
                   {"eventName", "client:progress"}};
-  auto lines = run_lines(invoke_command() + " download_client " + quoted(args.dump()));
+  auto [lines, exit_code] = run_tool(invoke_command() + " download_client " + quoted(args.dump()));
+  EXPECT_EQ(exit_code, 0);
   ASSERT_GE(lines.size(), 4u);
   EXPECT_EQ(
       lines.front().dump(),
@@ -99,8 +107,10 @@ TEST_F(LauncherInvokeClient, AFolderThatMayNotBeWrittenGivesAccessDenied) {
   const Json args{{"manifestUrl", fixture_manifest("hostile")},
                   {"targetDir", install_dir()},
                   {"eventName", "client:progress"}};
-  auto lines = run_lines("/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups " +
-                         invoke_command() + " download_client " + quoted(args.dump()));
+  auto [lines, exit_code] =
+      run_tool("/usr/bin/setpriv --reuid=65534 --regid=65534 --clear-groups " + invoke_command() +
+               " download_client " + quoted(args.dump()));
+  EXPECT_EQ(exit_code, 1);
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.back(), Json({{"err", "ACCESS_DENIED"}}));
   EXPECT_EQ(lines[lines.size() - 2]["payload"],

@@ -2,9 +2,6 @@
 // installer and its key, as the end-to-end run uses them.
 #include <curl/curl.h>
 
-#include <chrono>
-#include <thread>
-
 #include "extensions/updater_extension.hpp"
 #include "support/standin.hpp"
 
@@ -43,11 +40,7 @@ class UpdaterWithStandin : public LauncherTest {
 
   std::string installer_record(const std::string& expected) {
     const fs::path record = standin_.ready().at("installerRecord").get<std::string>();
-    for (int i = 0; i < 50; ++i) {
-      const std::string text = read_file(record);
-      if (text.find(expected) != std::string::npos) return text;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    eventually([&] { return read_file(record).find(expected) != std::string::npos; });
     return read_file(record);
   }
 

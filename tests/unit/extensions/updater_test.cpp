@@ -76,11 +76,7 @@ class Updater : public LauncherTest {
   }
 
   bool marker_appears() {
-    for (int i = 0; i < 50; ++i) {
-      if (fs::exists(marker_)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return eventually([&] { return fs::exists(marker_); });
   }
 
   TempDir keys_;

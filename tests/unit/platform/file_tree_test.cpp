@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iostream>
 #include <map>
 
 #include "platform/system.hpp"
@@ -160,9 +161,13 @@ TEST(PlatformFileTree, RemovalsTakeLinksNeverWhatTheyPointAt) {
 
 TEST(PlatformFileTree, TheReadOnlyMarkIsSeenAndClearedAlone) {
   TempDir dir;
+  const auto& folders_unkept = system::expected().folder_read_only_unkept;
   for (const fs::path& path : {dir.path() / "f.txt", dir.path() / "folder"}) {
     if (path.extension() == ".txt") {
       write_file(path, "x");
+    } else if (folders_unkept) {
+      std::cout << "folder left out: " << *folders_unkept << "\n";
+      continue;
     } else {
       fs::create_directories(path);
     }

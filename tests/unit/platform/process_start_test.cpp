@@ -60,7 +60,8 @@ TEST(PlatformProcessStart, DetachedProgramsGetTheirArgumentsAndWorkingFolder) {
 TEST(PlatformProcessStart, TheGameStartsLikeADetachedProgram) {
   TempDir dir;
   const auto program = system::make_recording_program(dir.path(), true);
-  auto started = platform::start_elevated({program.program.string(), {"launcher"}, dir.path()});
+  auto started =
+      platform::start_elevated({program.program.string(), {"launcher"}, dir.path().string()});
   ASSERT_TRUE(started) << started.error();
   auto record = finish(program);
   ASSERT_TRUE(record.has_value()) << "no record";

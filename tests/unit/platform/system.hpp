@@ -73,6 +73,11 @@ struct Expectations {
   std::optional<std::pair<std::size_t, std::string>> refused_stack;
   // What os_version() reports in the test environment.
   platform::OsVersion os_version;
+  // Why the UTF-8 text scope is not needed here (the archive reader decodes names without the C
+  // runtime's locale); none where it is.
+  std::optional<std::string> utf8_scope_unneeded;
+  // Why a folder's read-only mark cannot be tested here; none where the system keeps it.
+  std::optional<std::string> folder_read_only_unkept;
   // A rename onto an empty folder replaces it (else it fails, and callers fall back to a copy).
   bool rename_replaces_empty_folder = false;
 };
@@ -84,6 +89,8 @@ const Expectations& expected();
 std::optional<std::string> links_unavailable();
 // A link at `link` to `target`: a folder link when the target is an existing folder.
 void make_link(const fs::path& target, const fs::path& link);
+// Sets the entry's own write time (a link's, not its target's) long into the past.
+void age_entry(const fs::path& path);
 
 // The system's read-only mark; a few other attribute bits, so a test can see they survive; and
 // every attribute bit of the entry itself (a link not followed), as a comparable value.
@@ -98,10 +105,15 @@ std::optional<std::string> unprivileged_unavailable();
 void hand_over(const fs::path& root);
 // Takes the right to create entries in `folder` from that user.
 void deny_writes(const fs::path& folder);
+// Gives the file to another user; false where the test cannot.
+bool give_to_other_user(const fs::path& path);
 // The text `body` returns when run as that user; none when it could not run.
 std::optional<std::string> run_unprivileged(const std::function<std::string()>& body);
 // The text `body` returns when run where every file write fails; none where the system cannot.
 std::optional<std::string> run_where_writes_fail(const std::function<std::string()>& body);
+
+// Sets one environment variable for the rest of the process.
+void set_env(const char* name, const std::string& value);
 
 // Sets or unsets one environment variable until the object ends.
 class ScopedEnv {

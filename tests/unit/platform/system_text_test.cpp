@@ -76,6 +76,7 @@ wchar_t decode_a_acute() {
 }
 
 TEST(PlatformUtf8TextScope, TheCallingThreadDecodesUtf8WhileTheScopeLives) {
+  if (auto reason = system::expected().utf8_scope_unneeded) GTEST_SKIP() << *reason;
   const wchar_t before = decode_a_acute();
   ASSERT_NE(before, L'\u00E1') << "the tests run with a locale that is not UTF-8";
   {

@@ -2,14 +2,12 @@
 // these tests with its own row of expectations.
 #include "platform/temp_files.hpp"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <regex>
 
 #include "platform/platform_facts.hpp"
+#include "platform/system.hpp"
 #include "support/test_env.hpp"
 
 namespace pallund::testing {
@@ -41,9 +39,8 @@ class TempFiles : public ::testing::Test {
   TempFiles() {
     tmp_ = dir_.path() / "tmp";
     fs::create_directories(tmp_);
-    ::setenv("TMPDIR", tmp_.c_str(), 1);
+    tmp_env_ = std::make_unique<system::ScopedTempFolder>(tmp_);
   }
-  ~TempFiles() override { ::unsetenv("TMPDIR"); }
 
   std::vector<std::string> names() const {
     std::vector<std::string> found;
@@ -67,6 +64,7 @@ class TempFiles : public ::testing::Test {
 
   TempDir dir_;
   fs::path tmp_;
+  std::unique_ptr<system::ScopedTempFolder> tmp_env_;
 };
 
 TEST_F(TempFiles, AVanishingFileIsReadThroughASecondHandleAndGoneWithTheLastOne) {
@@ -110,14 +108,15 @@ TEST_F(TempFiles, ANamedFileIsNewPrivateAndStays) {
   ASSERT_TRUE(first->file.write_all("package", 7));
   ASSERT_TRUE(first->file.close());
   EXPECT_EQ(read_file(first->path), "package");
-  EXPECT_EQ(fs::status(first->path).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write);
+  if (contract().files_have_owners) {
+    EXPECT_EQ(fs::status(first->path).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+  }
 }
 
 enum class Kind { File, Folder, Link, SecondName, OtherUser };
 
 TEST_F(TempFiles, OnlyOwnStaleFilesOfTheExactNameFormAreRemoved) {
-  const auto old_time = fs::file_time_type::clock::now() - 2h;
   using enum Kind;
   const struct {
     const char* name;
@@ -139,8 +138,10 @@ TEST_F(TempFiles, OnlyOwnStaleFilesOfTheExactNameFormAreRemoved) {
   };
   const fs::path outside = dir_.path() / "outside.txt";
   write_file(outside, "not ours");
+  const bool links = !system::links_unavailable();
   for (const auto& c : cases) {
     const fs::path path = tmp_ / c.name;
+    if (c.kind == Link && !links) continue;
     switch (c.kind) {
       case File:
       case OtherUser:
@@ -150,26 +151,22 @@ TEST_F(TempFiles, OnlyOwnStaleFilesOfTheExactNameFormAreRemoved) {
         fs::create_directory(path);
         break;
       case Link:
-        fs::create_symlink(outside, path);
+        system::make_link(outside, path);
         break;
       case SecondName:
         fs::create_hard_link(outside, path);
         break;
     }
-    if (c.kind == OtherUser) {
-      if (!contract().files_have_owners || ::geteuid() != 0) continue;
-      ASSERT_EQ(::chown(path.c_str(), 65534, 65534), 0);
+    if (c.kind == OtherUser &&
+        (!contract().files_have_owners || !system::give_to_other_user(path))) {
+      continue;
     }
     if (!c.old) continue;
-    if (c.kind == Link) {
-      const timespec times[2] = {{0, UTIME_OMIT}, {1, 0}};
-      ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
-    } else {
-      fs::last_write_time(path, old_time);
-    }
+    system::age_entry(path);
   }
   EXPECT_EQ(platform::remove_stale_temp_files("pallund-update-", 1h), 1u);
   for (const auto& c : cases) {
+    if (c.kind == Link && !links) continue;
     EXPECT_EQ(fs::exists(fs::symlink_status(tmp_ / c.name)), !c.removed) << c.name;
   }
   EXPECT_EQ(read_file(outside), "not ours");

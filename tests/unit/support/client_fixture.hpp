@@ -5,10 +5,8 @@
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "support/standin.hpp"
@@ -83,12 +81,14 @@ class ClientTest : public LauncherTest {
     return names;
   }
 
-  // The detached game stand-in writes its record shortly after the start.
+  // The detached game stand-in appends its line some time after the start; the file exists, empty,
+  // before the line is in it.
   std::string wait_for_launch_record() const {
     const fs::path record = fs::path(install_dir()) / "launch-record.txt";
-    for (int i = 0; i < 100 && !fs::exists(record); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    eventually([&] {
+      const std::string text = read_file(record);
+      return !text.empty() && text.back() == '\n';
+    });
     return read_file(record);
   }
 

@@ -4,16 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "app/dispatcher.hpp"
 #include "config/app_identity.hpp"
 #include "config/permissions.hpp"
+#include "platform/system.hpp"
 #include "shell/headless/headless_app.hpp"
+#include "shell/task_runtime.hpp"
 
 namespace pallund::testing {
 
@@ -21,9 +26,13 @@ namespace fs = std::filesystem;
 
 class TempDir {
  public:
+  // A new folder only its owner may use, as mkdtemp makes one.
   TempDir() {
-    std::string pattern = (fs::temp_directory_path() / "pallund-test-XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
+    std::random_device random;
+    do {
+      path_ = fs::temp_directory_path() / ("pallund-test-" + std::to_string(random()));
+    } while (!fs::create_directory(path_));
+    fs::permissions(path_, fs::perms::owner_all, fs::perm_options::replace);
   }
   ~TempDir() {
     std::error_code ignored;
@@ -57,15 +66,27 @@ inline void write_file(const fs::path& path, std::string_view content) {
   out << content;
 }
 
+// For what a detached process (one the test cannot wait for) leaves behind: polls `done` until it
+// holds. The deadline only ends a test that fails; no loaded machine comes near it.
+template <typename Predicate>
+bool eventually(Predicate done) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
 class LauncherTest : public ::testing::Test {
  protected:
   LauncherTest() {
     home_ = root_.path() / "home";
     fs::create_directories(home_);
-    ::setenv("HOME", home_.c_str(), 1);
-    ::setenv("XDG_DATA_HOME", (root_.path() / "data").c_str(), 1);
-    ::setenv("XDG_CACHE_HOME", (root_.path() / "cache").c_str(), 1);
-    ::setenv("PROGRAMDATA", (root_.path() / "programdata").c_str(), 1);
+    system::set_env("HOME", home_.string());
+    system::set_env("XDG_DATA_HOME", (root_.path() / "data").string());
+    system::set_env("XDG_CACHE_HOME", (root_.path() / "cache").string());
+    system::set_env("PROGRAMDATA", (root_.path() / "programdata").string());
     app_ = std::make_shared<shell::HeadlessApp>(config::kIdentifier);
     use_transfer_settings({});
   }
@@ -75,6 +96,10 @@ class LauncherTest : public ::testing::Test {
     bridge_ = std::make_unique<shell::Bridge>(app_, app::command_handler(std::move(transfer)),
                                               extensions_, config::operation_allowed);
   }
+
+  // Task threads outlive their answers: none may still run when the folders go or the next test
+  // changes the environment, nor when the process ends.
+  void TearDown() override { shell::wait_for_tasks(); }
 
   shell::InvokeOutcome invoke(const std::string& name, Json args = Json::object()) {
     return shell::invoke_and_wait(*bridge_, name, std::move(args));

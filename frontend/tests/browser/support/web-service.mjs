@@ -26,9 +26,14 @@ export async function startWebService(repoRoot) {
   return {
     http: ready.http,
     kind: 'standin',
+    // The stand-in writes its state folder until it has ended.
     close: async () => {
+      const exited = child.exitCode !== null || child.signalCode !== null
+        ? Promise.resolve()
+        : new Promise((resolve) => child.once('exit', resolve));
       child.stdin.end();
       child.kill();
+      await exited;
       rmSync(stateDir, { recursive: true, force: true });
     },
   };

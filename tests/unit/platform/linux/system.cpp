@@ -1,6 +1,7 @@
 // The platform contract tests' expectations of Linux.
 #include "platform/system.hpp"
 
+#include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -127,6 +128,8 @@ const Expectations& expected() {
       .refused_stack =
           std::make_pair(std::size_t{1}, std::string("Invalid argument (os error 22)")),
       .os_version = {10, 0, 0, 19045},
+      .utf8_scope_unneeded = std::nullopt,
+      .folder_read_only_unkept = std::nullopt,
       .rename_replaces_empty_folder = true,
   };
   return linux_expectations;
@@ -142,6 +145,11 @@ void make_link(const fs::path& target, const fs::path& link) {
   } else {
     fs::create_symlink(target, link);
   }
+}
+
+void age_entry(const fs::path& path) {
+  const timespec times[2] = {{0, UTIME_OMIT}, {1, 0}};
+  ::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 void mark_read_only(const fs::path& path) {
@@ -171,6 +179,10 @@ void deny_writes(const fs::path& folder) {
   fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
 }
 
+bool give_to_other_user(const fs::path& path) {
+  return ::geteuid() == 0 && ::chown(path.c_str(), 65534, 65534) == 0;
+}
+
 std::optional<std::string> run_unprivileged(const std::function<std::string()>& body) {
   return run_as_nobody(body);
 }
@@ -186,6 +198,10 @@ std::optional<std::string> run_where_writes_fail(const std::function<std::string
         return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
       },
       body);
+}
+
+void set_env(const char* name, const std::string& value) {
+  ::setenv(name, value.c_str(), 1);
 }
 
 ScopedEnv::ScopedEnv(const char* name, const std::optional<std::string>& value) : name_(name) {

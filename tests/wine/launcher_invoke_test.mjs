@@ -1,0 +1,115 @@
+// The host's commands in the Windows build: launcher-invoke.exe under Wine installs the client
+// from the stand-in, verifies it and starts the game, then moves the installation and uninstalls
+// it, as the page would ask for them one after the other.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { after, before, test } from 'node:test';
+import { fileURLToPath } from 'node:url';
+import { run, startStandin } from '../standin/harness.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const WINE_RUN = path.resolve(here, '../../scripts/wine-run');
+const INVOKE = process.env.PALLUND_LAUNCHER_INVOKE;
+const GAME = process.env.PALLUND_GAME_STANDIN;
+const WINE_CACHE = process.env.PALLUND_WINE_CACHE;
+
+// Wine shows the Linux root as drive Z.
+const windowsPath = (linux) => `Z:${linux.replaceAll('/', '\\')}`;
+
+let standin;
+let root;
+let env;
+let programData;  // the Linux path of the prefix's PROGRAMDATA, which Wine sets itself
+
+// Runs one command; gives the JSON lines it printed (events, exit requests, then the answer).
+async function invoke(name, args) {
+  const out = await run(WINE_RUN, [INVOKE, name, JSON.stringify(args)], { env, timeout: 240000 });
+  const lines = out.stdout.toString('utf8').split('\n').filter((l) => l.trim() !== '');
+  assert.ok(lines.length > 0, `${name} printed nothing: ${out.stderr}`);
+  return lines.map((line) => JSON.parse(line));
+}
+
+const answer = (lines) => lines[lines.length - 1];
+
+// The Linux path of a folder of the Wine prefix, named with Windows variables.
+async function prefixFolder(windowsText) {
+  const shown = await run(WINE_RUN, ['cmd', '/c', 'echo', windowsText], { env });
+  const folder = shown.stdout.toString('utf8').trim();
+  assert.match(folder, /^[A-Z]:\\/, shown.stderr);
+  const unix = await run(WINE_RUN, ['winepath', '-u', folder], { env });
+  return unix.stdout.toString('utf8').trim();
+}
+
+// The game is started and not waited for; its record appears once it ran.
+async function launchRecord(folder) {
+  const record = path.join(folder, 'launch-record.txt');
+  for (let i = 0; i < 600 && !fs.existsSync(record); i++) {
+    await new Promise((resolve) => { setTimeout(resolve, 100); });
+  }
+  return fs.readFileSync(record, 'utf8');
+}
+
+before(async () => {
+  assert.ok(INVOKE && GAME && WINE_CACHE, 'run through ctest of the Windows build');
+  root = fs.mkdtempSync(path.join(os.tmpdir(), 'pallund-wine-'));
+  standin = await startStandin(['--game-exe', GAME]);
+  env = {
+    ...process.env,
+    PALLUND_CACHE_DIR: WINE_CACHE,
+    PALLUND_CA_FILE: windowsPath(standin.ready.ca),
+  };
+  // A fresh app data folder and shared folder in the suite's own prefix: what an earlier run left
+  // does not count.
+  fs.rmSync(await prefixFolder('%APPDATA%\\com.pallund.launcher'), { recursive: true, force: true });
+  programData = await prefixFolder('%PROGRAMDATA%');
+  fs.rmSync(path.join(programData, 'Pallund All'), { recursive: true, force: true });
+});
+
+after(async () => {
+  await standin?.stop();
+  if (root) fs.rmSync(root, { recursive: true, force: true });
+});
+
+test('install, verify and start, move, uninstall', async () => {
+  const https = standin.ready.https;
+  const first = windowsPath(path.join(root, 'Játékok', 'Pallund'));
+  const moved = windowsPath(path.join(root, 'Máshol', 'Pallund'));
+
+  assert.deepEqual(answer(await invoke('save_install_path', { installPath: first })), { ok: null });
+  assert.deepEqual(answer(await invoke('load_install_path', {})), { ok: { install_path: first } });
+
+  const download = await invoke('download_client', {
+    manifestUrl: `${https}/data/latest.json`, targetDir: first, eventName: 'client:progress',
+  });
+  assert.deepEqual(answer(download), { ok: '1.0.0' });
+  const kinds = new Set(download.slice(0, -1).map((line) => line.payload?.type));
+  for (const kind of ['status', 'download', 'extract', 'done']) assert.ok(kinds.has(kind), kind);
+  const installed = path.join(root, 'Játékok', 'Pallund');
+  assert.equal(fs.readFileSync(path.join(installed, 'version.json'), 'utf8'),
+    '{\n  "version": "1.0.0"\n}');
+  assert.ok(fs.existsSync(path.join(installed, 'MTA', 'locale', 'hu_HU', 'Üdvözlet a szerveren.txt')));
+  assert.ok(fs.existsSync(path.join(programData, 'Pallund All', 'Common')));
+  assert.deepEqual(answer(await invoke('is_client_installed', { clientDir: first })),
+    { ok: { installed: true } });
+
+  const verify = await invoke('verify_install_checksums', {
+    checksumJsonUrl: `${https}/data/checksum.json`, installPath: first,
+    eventName: 'client:checksum_progress',
+  });
+  assert.equal(answer(verify).ok?.all_ok, true, JSON.stringify(answer(verify)));
+  assert.ok(verify.some((line) => line.exit === 0), 'the launcher asked to end with 0');
+  assert.equal(await launchRecord(installed), `args=launcher cwd=${first}\n`);
+
+  assert.deepEqual(answer(await invoke('save_install_path', { installPath: moved })), { ok: null });
+  const movedUnix = path.join(root, 'Máshol', 'Pallund');
+  assert.ok(!fs.existsSync(installed), 'the old folder is gone');
+  assert.ok(fs.existsSync(path.join(movedUnix, 'version.json')));
+  assert.deepEqual(answer(await invoke('load_install_path', {})), { ok: { install_path: moved } });
+
+  assert.deepEqual(answer(await invoke('uninstall_client', { deleteUserData: true })), { ok: null });
+  assert.ok(!fs.existsSync(path.join(movedUnix, 'version.json')), 'the client files are gone');
+  assert.deepEqual(answer(await invoke('is_client_installed', { clientDir: moved })),
+    { ok: { installed: false } });
+});
