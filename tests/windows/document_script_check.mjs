@@ -21,6 +21,7 @@ function documentOf({ origin, framed }) {
     EventTarget,
     CustomEvent,
     console,
+    crypto: globalThis.crypto,
     chrome: {
       webview: {
         postMessage(text) { posted.push(JSON.parse(text)); },
@@ -33,7 +34,9 @@ function documentOf({ origin, framed }) {
   const context = vm.createContext(window);
   vm.runInContext(script, context);
   const fromHost = (data) => { for (const listener of listeners) listener({ data }); };
-  const answer = (n, ok, value) => fromHost({ answer: n, text: JSON.stringify({ ok, value }) });
+  // The host's answer to post n, with the key that post carried.
+  const answer = (n, ok, value, doc = posted.find((sent) => sent.post === n)?.doc) =>
+    fromHost({ answer: n, doc, text: JSON.stringify({ ok, value }) });
   const run = (code) => vm.runInContext(code, context);
   return { window, posted, listeners, fromHost, answer, run };
 }
@@ -58,10 +61,18 @@ assert.equal(call.token, undefined);
 page.answer(1, true, true);
 assert.equal(await flag, true);
 
-// Answers settle their own call only, in whatever order they come; others are ignored.
+// Answers settle their own call only, in whatever order they come; others are ignored, and so is
+// an answer that carries another document's key (the one before, which numbered from 1 as well).
 const first = page.window.__shell.invoke('echo', { n: 'first' });
 const second = page.window.__shell.invoke('nope');
 assert.deepEqual(page.posted.slice(1).map((sent) => sent.post), [2, 3]);
+assert.match(page.posted[1].doc, /^\d+-\d+-\d+-\d+$/);
+assert.equal(page.posted[1].doc, page.posted[0].doc);
+const next = documentOf({ origin: 'http://pallund.localhost', framed: false });
+next.window.__shell.invoke('has_flag', { name: 'accepted_tos' });
+assert.notEqual(next.posted[0].doc, page.posted[0].doc, 'each document has a key of its own');
+page.answer(2, true, 'of the document before', '1-2-3-4');
+page.answer(2, true, 'without a key', null);
 page.answer(3, false, 'command nope not found');
 page.answer(99, true, 'meant for no call');
 page.fromHost({ answer: 'x', text: '{"ok":true,"value":0}' });

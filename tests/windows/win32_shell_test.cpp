@@ -214,12 +214,14 @@ class PageLinkTest : public ::testing::Test {
                           bool top = true) {
     const std::string call = Json{{"id", n}, {"cmd", name}, {"args", std::move(args)}}.dump();
     const std::string text = Json{{"document", document}, {"top", top}, {"call", call}}.dump();
-    return Json{{"post", n}, {"text", text}}.dump();
+    return Json{{"post", n}, {"doc", kDoc}, {"text", text}}.dump();
   }
 
-  static Json answer(std::uint64_t n, bool ok, Json value) {
-    return Json{{"answer", n}, {"text", {{"ok", ok}, {"value", std::move(value)}}}};
+  static Json answer(std::uint64_t n, bool ok, Json value, const char* doc = kDoc) {
+    return Json{{"answer", n}, {"doc", doc}, {"text", {{"ok", ok}, {"value", std::move(value)}}}};
   }
+
+  static constexpr const char* kDoc = "1-2-3-4";
 
   static Json event(Json payload) {
     return Json{
@@ -274,11 +276,18 @@ TEST_F(PageLinkTest, CallsFromElsewhereAreRefusedAndEveryReadablePostIsAnswered)
     link_->receive(c.source, post(++n, "echo", Json::object(), c.document, c.top));
   }
   const std::uint64_t from_elsewhere = n;
-  link_->receive("http://pallund.localhost/", Json{{"post", ++n}, {"text", "not json"}}.dump());
-  link_->receive("http://pallund.localhost/", Json{{"post", ++n}, {"text", 5}}.dump());
-  // Without a number there is nothing to answer.
-  for (const char* unreadable : {"not json", R"({"text":"x"})", R"({"post":-1,"text":"x"})",
-                                 R"({"post":"1","text":"x"})", "[1]"}) {
+  link_->receive("http://pallund.localhost/",
+                 Json{{"post", ++n}, {"doc", kDoc}, {"text", "not json"}}.dump());
+  link_->receive("http://pallund.localhost/",
+                 Json{{"post", ++n}, {"doc", kDoc}, {"text", 5}}.dump());
+  // Without a number, or without the key of a document, there is nothing to answer.
+  const std::string long_key(44, '1');
+  for (const std::string& unreadable :
+       {std::string("not json"), std::string(R"({"text":"x","doc":"1"})"),
+        std::string(R"({"post":-1,"doc":"1","text":"x"})"),
+        std::string(R"({"post":"1","doc":"1","text":"x"})"), std::string("[1]"),
+        std::string(R"({"post":1,"text":"x"})"), std::string(R"({"post":1,"doc":1,"text":"x"})"),
+        Json{{"post", 1}, {"doc", long_key}, {"text", "x"}}.dump()}) {
     link_->receive("http://pallund.localhost/", unreadable);
   }
   drain(*queue_);
@@ -327,9 +336,15 @@ TEST_F(PageLinkTest, ANewDocumentGetsNothingMeantForTheOldOne) {
   link_->new_document();
   EXPECT_FALSE(registry_->has_listeners("client:progress"));
   link_->receive("http://pallund.localhost/", post(1, "echo", {{"fresh", true}}));
+  // A post of the old document that arrives after the new one began: its answer carries the old
+  // document's key, which the new document's glue ignores.
+  Json late_post = Json::parse(post(1, "echo", {{"old", true}}));
+  late_post["doc"] = "9-9-9-9";
+  link_->receive("http://pallund.localhost/", late_post.dump());
   drain(*queue_);
-  ASSERT_EQ(delivered_.size(), 2u);
+  ASSERT_EQ(delivered_.size(), 3u);
   EXPECT_EQ(delivered_[1], answer(1, true, {{"fresh", true}}));
+  EXPECT_EQ(delivered_[2], answer(1, true, {{"old", true}}, "9-9-9-9"));
 }
 
 TEST_F(PageLinkTest, TheDocumentScriptDefinesTheShellOnlyInTheOriginsTopFrame) {

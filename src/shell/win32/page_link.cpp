@@ -8,9 +8,12 @@ namespace pallund::win32 {
 namespace {
 
 // The relay's way to the host: each post is numbered and settled by the host's answer of that
-// number only. Everything it uses is taken before any page script runs; the page script and the
-// relay follow in the same function, so their builtins are taken then as well.
+// number only, and only in the document that posted it: a document's posts carry its own random
+// key, which the answers bring back (a new document numbers from 1 again, and an answer to the old
+// one may still be on its way). Everything it uses is taken before any page script runs; the page
+// script and the relay follow in the same function, so their builtins are taken then as well.
 constexpr std::string_view kGlue = R"JS((() => {
+  const key = window.crypto.getRandomValues(new Uint32Array(4)).join("-");
   const webview = window.chrome.webview;
   const send = webview.postMessage.bind(webview);
   const listen = webview.addEventListener.bind(webview);
@@ -23,7 +26,7 @@ constexpr std::string_view kGlue = R"JS((() => {
     const n = next++;
     waiting[n] = resolve;
     try {
-      send('{"post":' + n + ',"text":' + encode(text) + "}");
+      send('{"post":' + n + ',"doc":"' + key + '","text":' + encode(text) + "}");
     } catch (error) {
       delete waiting[n];
       reject(error);
@@ -36,6 +39,7 @@ constexpr std::string_view kGlue = R"JS((() => {
     const data = message.data;
     if (!data || typeof data !== "object") return;
     if (isNumber(data.answer)) {
+      if (data.doc !== key) return;
       const settle = waiting[data.answer];
       if (!settle) return;
       delete waiting[data.answer];
@@ -46,6 +50,9 @@ constexpr std::string_view kGlue = R"JS((() => {
   });
 })();
 )JS";
+
+// Four decimal 32-bit numbers and their dashes; a longer key is not the glue's.
+constexpr std::size_t kDocumentKeyLimit = 43;
 
 void replace_marker(std::string& text, std::string_view marker, const std::string& value) {
   const std::size_t at = text.find(marker);
@@ -111,13 +118,17 @@ void PageLink::new_document() {
 
 void PageLink::receive(std::string_view source, std::string_view message) {
   const Json post = Json::parse(message, nullptr, false);
-  // Without its number a post has no promise that an answer could settle.
+  // Without its number and its document's key a post has no promise that an answer could settle.
   if (!post.is_object() || !post.contains("post") || !post["post"].is_number_unsigned()) return;
+  if (!post.contains("doc") || !post["doc"].is_string() ||
+      post["doc"].get_ref<const std::string&>().size() > kDocumentKeyLimit) {
+    return;
+  }
   const std::uint64_t generation = generation_.load();
-  shell::Reply reply(
-      [this, generation, n = post["post"].get<std::uint64_t>()](bool ok, Json value) {
-        send_to(generation, Json{{"answer", n}, {"text", shell::reply_text(ok, value)}});
-      });
+  shell::Reply reply([this, generation, n = post["post"].get<std::uint64_t>(),
+                      doc = post["doc"].get<std::string>()](bool ok, Json value) {
+    send_to(generation, Json{{"answer", n}, {"doc", doc}, {"text", shell::reply_text(ok, value)}});
+  });
   if (!post.contains("text") || !post["text"].is_string()) {
     reply.reject("the call could not be read: it is not a text");
     return;
