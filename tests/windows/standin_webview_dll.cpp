@@ -5,6 +5,9 @@
 
 #include <windows.h>
 
+#include <objbase.h>
+#include <unknwn.h>
+
 #include <array>
 #include <cstddef>
 #include <cwchar>

@@ -232,11 +232,11 @@ TEST_F(LoaderTest, UserDataFolderAndItsVariable) {
   EXPECT_EQ(standin_record(runtime)->entry_calls, 2);
 }
 
-// The launcher's own search, against the documented key and folder that run-webview2-tests seeds
-// into its private Wine prefix with `wine reg add`. Never seeded on a real machine.
+// The launcher's own search, against the documented key and folder that tests/windows/seed-runtime
+// seeds into its private Wine prefix with `wine reg add`. Never seeded on a real machine.
 TEST_F(LoaderTest, InstalledRuntimeThroughTheDocumentedKey) {
   const DWORD size = GetEnvironmentVariableW(L"PALLUND_WEBVIEW2_SEEDED_VERSION", nullptr, 0);
-  if (size == 0) GTEST_SKIP() << "needs the Wine prefix that run-webview2-tests seeds";
+  if (size == 0) GTEST_SKIP() << "needs the Wine prefix that tests/windows/seed-runtime seeds";
   std::wstring version(size, L'\0');
   version.resize(GetEnvironmentVariableW(L"PALLUND_WEBVIEW2_SEEDED_VERSION", version.data(), size));
 

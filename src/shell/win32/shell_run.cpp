@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "common/panic.hpp"
 #include "platform/named_thread.hpp"
 #include "platform/process_exit.hpp"
 #include "shell/builder.hpp"
@@ -35,7 +36,7 @@ AppContext build_context(const ContextFactory& make_context) {
 
 }  // namespace
 
-void Builder::run(ContextFactory make_context) {
+void Builder::run(const ContextFactory& make_context) {
   AppContext context = build_context(make_context);
   // WebView2 calls its handlers on the thread that created it, which must be an STA.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
@@ -47,9 +48,11 @@ void Builder::run(ContextFactory make_context) {
   if (!queue) win32::startup_panic("error while running the application: " + queue.error());
   Extensions extensions = make_extensions(context);
   win32::RunningShell shell(std::move(context), std::move(extensions), setup_, commands_, **queue);
-  if (auto started = shell.start(win32::installed_runtime_search()); !started) {
-    win32::startup_panic("Failed to setup app: " + started.error());
-  }
+  run_guarded([&] {
+    if (auto started = shell.start(win32::installed_runtime_search()); !started) {
+      win32::startup_panic("Failed to setup app: " + started.error());
+    }
+  });
   MSG message;
   while (GetMessageW(&message, nullptr, 0, 0) > 0) {
     TranslateMessage(&message);
