@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# How download_client scales: time per MiB for packages of 64 MiB to 2 GiB (2,000 files each), and
-# time per file for 200 to 20,000 files of 32 KiB each; both columns should stay flat. The
+# How download_client scales: time per MiB for packages of 64 MiB to 2 GiB (files of 256 KiB on
+# average: 4 per MiB), and time per file for 200 to 20,000 files of 32 KiB each; with the file size
+# fixed, both columns stay flat unless a cost grows faster than the work. The
 # standard tools (curl -o && openssl dgst -sha256 && bsdtar -x) run alternately beside it, over
 # HTTP from the stand-in on 127.0.0.1.
 # Usage: bench/install_scaling_bench.sh [--sizes "64 256 512 1024 2048"]
@@ -44,8 +45,8 @@ per() { python3 -c "print(f'{float($1) * 1000 / float($2):.3f}')"; }
 
 printf '%-8s %8s %10s %10s %14s %14s %8s\n' MiB files launcher tools "ms/MiB ours" "ms/MiB tools" ratio
 for size in $sizes; do
-  alternate "$size" 2000
-  printf '%-8s %8s %9ss %9ss %14s %14s %8s\n' "$size" 2000 "$l" "$b" "$(per "$l" "$size")" \
+  alternate "$size" $((size * 4))
+  printf '%-8s %8s %9ss %9ss %14s %14s %8s\n' "$size" $((size * 4)) "$l" "$b" "$(per "$l" "$size")" \
     "$(per "$b" "$size")" "$(ratio "$l" "$b")"
 done
 echo
