@@ -151,6 +151,8 @@ Result<ZipReader, std::string> ZipReader::open(platform::OpenFile file) {
 }
 
 Result<ZipReader, std::string> ZipReader::open_again(platform::OpenFile file) {
+  // The name conversion that the reader sets up here follows the thread's character set.
+  platform::Utf8TextScope utf8;
   auto source = std::make_unique<Source>();
   source->file = std::move(file);
   auto handle = open_handle(*source);

@@ -135,6 +135,27 @@ TEST_F(ParallelExtraction, EntriesThatDependOnTheirOrderKeepIt) {
   EXPECT_EQ(extracts.back()["current"], 102);
 }
 
+// Every worker's reader decodes names as the first one does: code page 437 without the UTF-8 flag.
+TEST_F(ParallelExtraction, EveryReaderDecodesCodePage437Names) {
+  std::vector<ZipItem> items;
+  for (int i = 0; i < 200; ++i)
+    items.push_back(
+        {"\x81"
+         "ber_" +
+             std::to_string(i) + ".txt",
+         "x"});
+  auto outcome = download(serve(items));
+  ASSERT_TRUE(outcome.ok) << outcome.value.dump();
+  EXPECT_TRUE(log_messages().empty());
+  for (int i = 0; i < 200; ++i) {
+    EXPECT_TRUE(
+        fs::exists(installed("\xC3\xBC"
+                             "ber_" +
+                             std::to_string(i) + ".txt")))
+        << i;
+  }
+}
+
 TEST(PiecePipeline, EachConsumerSeesEveryByteOnceInOrderInBoundedPieces) {
   std::string stored, digested;
   std::size_t largest = 0;
