@@ -15,7 +15,8 @@ namespace pallund::net {
 namespace {
 
 constexpr long kMaxRedirects = 10;
-constexpr long kBufferSize = 256L * 1024;
+// Fewer, larger pieces from each read of the socket: libcurl's own limit is 10 MiB.
+constexpr long kBufferSize = 512L * 1024;
 
 void global_init_once() {
   static std::once_flag once;

@@ -140,3 +140,26 @@ test('fixtures come with manifests whose digest matches', async () => {
   assert.equal(opened.code, 0, opened.stdout.toString());
   assert.notEqual((await run('unzip', ['-t', path.join(work, 'badcrc.zip')])).code, 0);
 });
+
+test('a Windows installer given on the command line is the Windows entry of the offer', async () => {
+  assert.equal(await statusOf(`${base}/updates/pallund-launcher-1.2.1-setup.exe`), '404',
+    'without one, no Windows installer is served');
+  const setup = path.join(work, 'setup.exe');
+  fs.writeFileSync(setup, Buffer.from('MZ stands in for an installer\n'));
+  const own = await startStandin(['--windows-installer', setup, '--update-version', '1.2.1']);
+  try {
+    const manifest = await getJson(`${own.ready.http}/latest.json`);
+    const windows = manifest.platforms['windows-x86_64'];
+    assert.equal(windows.url, `${own.ready.http}/updates/pallund-launcher-1.2.1-setup.exe`);
+    assert.match(manifest.platforms['linux-x86_64'].url, /-installer\.sh$/);
+    const served = path.join(work, 'served.exe');
+    assert.equal((await curl(['-f', '-o', served, windows.url])).code, 0);
+    assert.deepEqual(fs.readFileSync(served), fs.readFileSync(setup));
+    fs.writeFileSync(`${served}.minisig`, Buffer.from(windows.signature, 'base64'));
+    const pub = Buffer.from(own.ready.updatePubkey, 'base64').toString().split('\n')[1];
+    const verified = await run('minisign', ['-V', '-P', pub, '-m', served, '-x', `${served}.minisig`]);
+    assert.equal(verified.code, 0, verified.stderr);
+  } finally {
+    await own.stop();
+  }
+});

@@ -1,6 +1,7 @@
 // The game client's stand-in in the Windows package of the stand-in servers: records how it was
 // started in "launch-record.txt" beside itself, as the package's shell script does on Linux, then
-// ends.
+// ends. The same program stands in for the launcher's installer in an update package, which runs
+// from a temporary name: there it records into the file that PALLUND_STANDIN_RECORD names.
 #include <windows.h>
 
 #include <shellapi.h>
@@ -24,7 +25,12 @@ std::string utf8(const std::wstring& text) {
 int main() {
   wchar_t own[32768];
   const std::wstring self(own, GetModuleFileNameW(nullptr, own, 32768));
-  const std::wstring record = self.substr(0, self.find_last_of(L"\\/")) + L"\\launch-record.txt";
+  wchar_t named[32768];
+  const DWORD named_length = GetEnvironmentVariableW(L"PALLUND_STANDIN_RECORD", named, 32768);
+  const std::wstring record =
+      named_length > 0 && named_length < 32768
+          ? std::wstring(named, named_length)
+          : self.substr(0, self.find_last_of(L"\\/")) + L"\\launch-record.txt";
   int count = 0;
   LPWSTR* words = CommandLineToArgvW(GetCommandLineW(), &count);
   std::string args;

@@ -1,13 +1,14 @@
 // The host's commands in the Windows build: launcher-invoke.exe under Wine installs the client
 // from the stand-in, verifies it and starts the game, then moves the installation and uninstalls
-// it, as the page would ask for them one after the other.
+// it, as the page would ask for them one after the other; and the self-updater downloads a signed
+// Windows installer, starts it in its passive mode and ends the program with 0.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { run, startStandin } from '../standin/harness.mjs';
+import { post, run, startStandin } from '../standin/harness.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const WINE_RUN = path.resolve(here, '../../scripts/wine-run');
@@ -42,9 +43,8 @@ async function prefixFolder(windowsText) {
   return unix.stdout.toString('utf8').trim();
 }
 
-// The game is started and not waited for; its record appears once it ran.
-async function launchRecord(folder) {
-  const record = path.join(folder, 'launch-record.txt');
+// The game and the installer are started and not waited for; a record appears once one ran.
+async function startRecord(record) {
   for (let i = 0; i < 600 && !fs.existsSync(record); i++) {
     await new Promise((resolve) => { setTimeout(resolve, 100); });
   }
@@ -54,7 +54,8 @@ async function launchRecord(folder) {
 before(async () => {
   assert.ok(INVOKE && GAME && WINE_CACHE, 'run through ctest of the Windows build');
   root = fs.mkdtempSync(path.join(os.tmpdir(), 'pallund-wine-'));
-  standin = await startStandin(['--game-exe', GAME]);
+  // The game's stand-in also stands in for the launcher's installer: it records how it started.
+  standin = await startStandin(['--game-exe', GAME, '--windows-installer', GAME]);
   env = {
     ...process.env,
     PALLUND_CACHE_DIR: WINE_CACHE,
@@ -100,7 +101,7 @@ test('install, verify and start, move, uninstall', async () => {
   });
   assert.equal(answer(verify).ok?.all_ok, true, JSON.stringify(answer(verify)));
   assert.ok(verify.some((line) => line.exit === 0), 'the launcher asked to end with 0');
-  assert.equal(await launchRecord(installed), `args=launcher cwd=${first}\n`);
+  assert.equal(await startRecord(path.join(installed, 'launch-record.txt')), `args=launcher cwd=${first}\n`);
 
   assert.deepEqual(answer(await invoke('save_install_path', { installPath: moved })), { ok: null });
   const movedUnix = path.join(root, 'Máshol', 'Pallund');
@@ -112,4 +113,44 @@ test('install, verify and start, move, uninstall', async () => {
   assert.ok(!fs.existsSync(path.join(movedUnix, 'version.json')), 'the client files are gone');
   assert.deepEqual(answer(await invoke('is_client_installed', { clientDir: moved })),
     { ok: { installed: false } });
+});
+
+test('self-update: only a signed installer starts, in its passive mode, then exit 0', async () => {
+  const record = path.join(root, 'installer-record.txt');
+  const updateEnv = {
+    ...env,
+    PALLUND_UPDATER_ENDPOINT: `${standin.ready.https}/latest.json`,
+    PALLUND_UPDATER_PUBKEY: standin.ready.updatePubkey,
+    PALLUND_STANDIN_RECORD: windowsPath(record),
+  };
+  const selfUpdate = async () => {
+    const out = await run(WINE_RUN, [INVOKE, '--self-update'], { env: updateEnv, timeout: 240000 });
+    const lines = out.stdout.toString('utf8').split('\n').filter((l) => l.trim() !== '');
+    return { code: out.code, lines: lines.map((line) => JSON.parse(line)), stderr: out.stderr };
+  };
+  try {
+    const none = await selfUpdate();
+    assert.deepEqual(none.lines, [{ ok: null }], none.stderr);
+    assert.equal(none.code, 1, 'no update: nothing asks the program to end');
+
+    await post(standin.ready.http, '/__control/update', { version: '1.2.2', signature: 'otherkey' });
+    const foreign = await selfUpdate();
+    assert.equal(foreign.lines[0].ok?.version, '1.2.2', foreign.stderr);
+    assert.match(answer(foreign.lines).err ?? '', /another key/);
+    assert.equal(foreign.code, 1);
+
+    await post(standin.ready.http, '/__control/update', { version: '1.2.2', signature: 'good' });
+    const signed = await selfUpdate();
+    assert.equal(signed.code, 0, JSON.stringify(signed.lines) + signed.stderr);
+    assert.deepEqual(signed.lines.filter((line) => 'ok' in line || 'err' in line).slice(1), [{ ok: null }]);
+    assert.deepEqual(answer(signed.lines), { exit: 0 });
+    const progress = signed.lines.filter((line) => line.event === 'updater:progress').map((l) => l.payload.event);
+    assert.equal(progress[0], 'Started');
+    assert.equal(progress[progress.length - 1], 'Finished');
+    const started = await startRecord(record);
+    assert.match(started, /^args=\/P cwd=/);
+    assert.equal(started.split('\n').length, 2, 'the refused package never ran');
+  } finally {
+    await post(standin.ready.http, '/__control/update', { version: null });
+  }
 });

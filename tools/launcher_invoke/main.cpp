@@ -2,6 +2,9 @@
 // own bridge and dispatcher without a window, printing each event and then the answer as one JSON
 // line each. --ca-file adds a CA the client commands trust (the build's setting otherwise).
 // launcher-invoke --start-up: runs the launcher's setup hook as a start would, without a window.
+// launcher-invoke --self-update: the update screen's calls with the program's own extensions: the
+// self-updater's check and, when it offers an update, its download and installer start; ends with
+// the exit code the updater asked for (1 when it asked for none).
 
 #include <cstdio>
 #include <exception>
@@ -11,6 +14,8 @@
 #include <string_view>
 
 #include "app/dispatcher.hpp"
+#include "app/make_extensions.hpp"
+#include "app/shell_context.hpp"
 #include "app/start_up.hpp"
 #include "config/app_identity.hpp"
 #include "config/permissions.hpp"
@@ -26,6 +31,38 @@ std::string line(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
+void print_answer(std::mutex& out, const pallund::shell::InvokeOutcome& outcome) {
+  std::lock_guard lock(out);
+  std::cout << line(Json{{outcome.ok ? "ok" : "err", outcome.value}}) << std::endl;
+}
+
+int self_update(const std::shared_ptr<pallund::shell::HeadlessApp>& app, std::mutex& out,
+                pallund::client::TransferSettings transfer) {
+  auto context = pallund::app::make_shell_context();
+  if (!context) {
+    std::cerr << "launcher-invoke: " << context.error() << "\n";
+    return 3;
+  }
+  pallund::shell::Extensions extensions = pallund::app::make_extensions(*context);
+  pallund::shell::Bridge bridge(app, pallund::app::command_handler(std::move(transfer)), extensions,
+                                pallund::config::operation_allowed);
+  auto check = pallund::shell::invoke_and_wait(bridge, "plugin:updater|check", Json::object());
+  print_answer(out, check);
+  if (check.ok && check.value.is_object()) {
+    auto install = pallund::shell::invoke_and_wait(
+        bridge, "plugin:updater|download_and_install",
+        Json{{"rid", check.value["rid"]}, {"channel", "updater:progress"}});
+    pallund::shell::wait_for_tasks();
+    print_answer(out, install);
+  }
+  pallund::shell::wait_for_tasks();
+  const auto exits = app->exit_requests();
+  std::lock_guard lock(out);
+  for (int code : exits) std::cout << line(Json{{"exit", code}}) << "\n";
+  std::cout.flush();
+  return exits.empty() ? 1 : exits.front();
+}
+
 int invoke(int argc, char** argv) {
   pallund::client::TransferSettings transfer = pallund::app::configured_transfer_settings();
   int first = 1;
@@ -36,21 +73,13 @@ int invoke(int argc, char** argv) {
   const int rest = argc - first;
   if (rest < 1 || rest > 2) {
     std::cerr << "usage: launcher-invoke [--ca-file FILE] NAME ['JSON-ARGS'] | launcher-invoke "
-                 "--start-up\n";
+                 "--start-up | launcher-invoke [--ca-file FILE] --self-update\n";
     return 2;
   }
   if (rest == 1 && std::string_view(argv[first]) == "--start-up") {
     pallund::shell::HeadlessApp app(pallund::config::kIdentifier);
     pallund::app::start_up(app, pallund::startup::system_setup_environment());
     return 0;
-  }
-  Json args = Json::object();
-  if (rest == 2) {
-    args = Json::parse(argv[first + 1], nullptr, false);
-    if (args.is_discarded()) {
-      std::cerr << "launcher-invoke: the arguments are not valid JSON\n";
-      return 2;
-    }
   }
   auto app = std::make_shared<pallund::shell::HeadlessApp>(pallund::config::kIdentifier);
   std::mutex out;
@@ -62,6 +91,17 @@ int invoke(int argc, char** argv) {
     std::lock_guard lock(out);
     std::cout << text << std::endl;
   });
+  if (rest == 1 && std::string_view(argv[first]) == "--self-update") {
+    return self_update(app, out, std::move(transfer));
+  }
+  Json args = Json::object();
+  if (rest == 2) {
+    args = Json::parse(argv[first + 1], nullptr, false);
+    if (args.is_discarded()) {
+      std::cerr << "launcher-invoke: the arguments are not valid JSON\n";
+      return 2;
+    }
+  }
   pallund::shell::Extensions extensions;
   pallund::shell::Bridge bridge(app, pallund::app::command_handler(std::move(transfer)), extensions,
                                 pallund::config::operation_allowed);

@@ -4,7 +4,7 @@ import { isValidVersion } from './update_offer.mjs';
 
 export const USAGE = `usage: node tools/standin/server.mjs --state-dir DIR [--http-port N] [--https-port N]
   [--package-mb M] [--package-files K] [--client-version V] [--update-version V] [--update-key DIR]
-  [--game-exe FILE]`;
+  [--game-exe FILE] [--windows-installer FILE]`;
 
 const port = (v) => {
   const n = Number(v);
@@ -36,11 +36,12 @@ const OPTIONS = {
   '--update-version': ['updateVersion', version],
   '--update-key': ['updateKeyDir', (v) => path.resolve(v)],
   '--game-exe': ['gameExe', (v) => path.resolve(v)],
+  '--windows-installer': ['windowsInstaller', (v) => path.resolve(v)],
 };
 
 // Gives the options, or throws with a message for the user.
 export function parseOptions(argv) {
-  const options = { httpPort: 0, httpsPort: 0, packageMb: 2, packageFiles: 40, clientVersion: '1.0.0', updateVersion: null, gameExe: null };
+  const options = { httpPort: 0, httpsPort: 0, packageMb: 2, packageFiles: 40, clientVersion: '1.0.0', updateVersion: null, gameExe: null, windowsInstaller: null };
   for (let i = 0; i < argv.length; i++) {
     const [flag, inline] = argv[i].split(/=(.*)/s, 2);
     const option = OPTIONS[flag];

@@ -16,7 +16,7 @@ const BODY_LIMIT = 1 << 16;
 const WRONG_DIGEST = createHash('sha256').update('not the package').digest('hex');
 const FIXTURE_ZIP = /^\/__fixtures\/([a-z-]+)\.zip$/;
 const FIXTURE_MANIFEST = /^\/__fixtures\/([a-z-]+)\/latest\.json$/;
-const INSTALLER = /^\/updates\/pallund-launcher-(.+)-installer\.sh$/;
+const INSTALLER = /^\/updates\/pallund-launcher-(.+)-(installer\.sh|setup\.exe)$/;
 
 const sha256 = (data) => createHash('sha256').update(data).digest('hex');
 
@@ -48,8 +48,11 @@ function fixtureAnswer(pathname, base, fault) {
 function installerAnswer(state, pathname) {
   const match = INSTALLER.exec(pathname);
   if (!match || !isValidVersion(match[1])) return undefined;
-  const file = state.offer.packagePath(match[1]);
-  return { status: 200, type: 'application/x-sh', file, size: fs.statSync(file).size };
+  const windows = match[2] === 'setup.exe';
+  if (windows && !state.offer.windowsInstaller) return undefined;
+  const file = state.offer.packagePath(match[1], windows);
+  const type = windows ? 'application/vnd.microsoft.portable-executable' : 'application/x-sh';
+  return { status: 200, type, file, size: fs.statSync(file).size };
 }
 
 function dataAnswer(state, pathname, base, fault) {

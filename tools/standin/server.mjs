@@ -52,7 +52,7 @@ async function main() {
     tls: ensureTlsFiles(options.stateDir),
     clientPackage: await ensureClientPackage(options.stateDir,
       { megabytes: options.packageMb, files: options.packageFiles, gameExe: options.gameExe }),
-    offer: new UpdateOffer(options.stateDir, options.updateKeyDir),
+    offer: new UpdateOffer(options.stateDir, options.updateKeyDir, options.windowsInstaller),
   }));
   const pubDate = new Date().toISOString().replace(/\.\d{3}Z$/, 'Z');
   const state = new StandinState({ options, tls, clientPackage, offer, pubDate });

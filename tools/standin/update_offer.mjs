@@ -1,5 +1,6 @@
 // The launcher's update offer: test key pairs, the installer stand-in for an offered version and
 // its minisign signatures. Signatures are prehashed (minisign's default) unless "legacy" is asked.
+// With a Windows installer given, the Windows entry names a copy of it instead of the script.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -33,8 +34,9 @@ export function isValidVersion(version) {
 }
 
 export class UpdateOffer {
-  constructor(stateDir, keyDir) {
+  constructor(stateDir, keyDir, windowsInstaller = null) {
     this.stateDir = stateDir;
+    this.windowsInstaller = windowsInstaller;
     this.updatesDir = path.join(stateDir, 'updates');
     this.recordPath = path.join(stateDir, 'installer-record.txt');
     fs.mkdirSync(this.updatesDir, { recursive: true });
@@ -43,33 +45,38 @@ export class UpdateOffer {
     this.signatures = new Map();
   }
 
-  packageName(version) {
-    return `pallund-launcher-${version}-installer.sh`;
+  // `windows`: the Windows installer's name, where one was given.
+  packageName(version, windows = false) {
+    return windows && this.windowsInstaller
+      ? `pallund-launcher-${version}-setup.exe`
+      : `pallund-launcher-${version}-installer.sh`;
   }
 
   // Writes the installer for `version` (once) and gives its path.
-  packagePath(version) {
-    const file = path.join(this.updatesDir, this.packageName(version));
-    const script = installerScript(version, this.recordPath);
-    if (!fs.existsSync(file) || fs.readFileSync(file, 'utf8') !== script) {
+  packagePath(version, windows = false) {
+    const file = path.join(this.updatesDir, this.packageName(version, windows));
+    const content = windows && this.windowsInstaller
+      ? fs.readFileSync(this.windowsInstaller)
+      : Buffer.from(installerScript(version, this.recordPath));
+    if (!fs.existsSync(file) || !fs.readFileSync(file).equals(content)) {
       // Through a private name: another stand-in on this state folder may be reading it.
       const partial = `${file}.${process.pid}.partial`;
-      fs.writeFileSync(partial, script, { mode: 0o755 });
+      fs.writeFileSync(partial, content, { mode: 0o755 });
       fs.renameSync(partial, file);
     }
     return file;
   }
 
   // The base64 text of the .minisig file for the installer of `version`, as `kind` asks.
-  signature(version, kind) {
-    const cacheKey = `${version}/${kind}`;
+  signature(version, kind, windows = false) {
+    const cacheKey = `${this.packageName(version, windows)}/${kind}`;
     if (!this.signatures.has(cacheKey)) {
-      const file = this.packagePath(version);
+      const file = this.packagePath(version, windows);
       const own = `${file}.${process.pid}`;
       let signed = file;
       if (kind === 'bad') {
         signed = `${own}.tampered`;
-        fs.writeFileSync(signed, `${fs.readFileSync(file, 'utf8')}echo tampered\n`);
+        fs.writeFileSync(signed, Buffer.concat([fs.readFileSync(file), Buffer.from('echo tampered\n')]));
       }
       const sig = `${own}.${kind}.minisig`;
       const key = kind === 'otherkey' ? this.otherKey.key : this.key.key;
@@ -87,13 +94,16 @@ export class UpdateOffer {
 
   // form "platforms" names the package per target system; "flat" puts url and signature at the top.
   manifest(base, { version, signature, form }, pubDate) {
-    const entry = { url: `${base}/updates/${this.packageName(version)}`, signature: this.signature(version, signature) };
+    const entry = (windows) => ({
+      url: `${base}/updates/${this.packageName(version, windows)}`,
+      signature: this.signature(version, signature, windows),
+    });
     const head = {
       version,
       notes: `Pallund Launcher ${version}: hibajavítások és gyorsabb kliensellenőrzés.`,
       pub_date: pubDate,
     };
-    if (form === 'flat') return { ...head, ...entry };
-    return { ...head, platforms: { 'linux-x86_64': entry, 'windows-x86_64': entry } };
+    if (form === 'flat') return { ...head, ...entry(false) };
+    return { ...head, platforms: { 'linux-x86_64': entry(false), 'windows-x86_64': entry(true) } };
   }
 }

@@ -119,7 +119,8 @@ ZipReader::ZipReader(ZipReader&& other) noexcept
       handle_(std::exchange(other.handle_, nullptr)),
       headers_(std::move(other.headers_)),
       link_target_(std::move(other.link_target_)),
-      content_started_(other.content_started_) {}
+      content_started_(other.content_started_),
+      position_(other.position_) {}
 
 ZipReader& ZipReader::operator=(ZipReader&& other) noexcept {
   if (this != &other) {
@@ -129,6 +130,7 @@ ZipReader& ZipReader::operator=(ZipReader&& other) noexcept {
     headers_ = std::move(other.headers_);
     link_target_ = std::move(other.link_target_);
     content_started_ = other.content_started_;
+    position_ = other.position_;
   }
   return *this;
 }
@@ -148,12 +150,33 @@ Result<ZipReader, std::string> ZipReader::open(platform::OpenFile file) {
   return ZipReader(std::move(source), *handle, std::move(*headers));
 }
 
+Result<ZipReader, std::string> ZipReader::open_again(platform::OpenFile file) {
+  // The name conversion that the reader sets up here follows the thread's character set.
+  platform::Utf8TextScope utf8;
+  auto source = std::make_unique<Source>();
+  source->file = std::move(file);
+  auto handle = open_handle(*source);
+  if (!handle) return fail(std::move(handle).error());
+  return ZipReader(std::move(source), *handle, {});
+}
+
+Result<bool, std::string> ZipReader::skip() {
+  platform::Utf8TextScope utf8;
+  archive_entry* entry = nullptr;
+  int status = archive_read_next_header(handle_, &entry);
+  if (status == ARCHIVE_EOF) return false;
+  if (status < ARCHIVE_WARN) return fail(reader_text(handle_));
+  ++position_;
+  return true;
+}
+
 Result<std::optional<ZipEntry>, std::string> ZipReader::next() {
   platform::Utf8TextScope utf8;
   archive_entry* entry = nullptr;
   int status = archive_read_next_header(handle_, &entry);
   if (status == ARCHIVE_EOF) return std::optional<ZipEntry>();
   if (status < ARCHIVE_WARN) return fail(reader_text(handle_));
+  ++position_;
   if (archive_entry_is_encrypted(entry)) {
     return fail(std::string("encrypted entries are not supported (no password is given)"));
   }

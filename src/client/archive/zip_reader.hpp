@@ -35,6 +35,9 @@ class ZipReader {
 
   // Reads from `file`'s start; the error is the reader's text.
   static Result<ZipReader, std::string> open(platform::OpenFile file);
+  // A further reader of an archive that open() has read, for reading entries on another thread;
+  // it makes no header pass of its own, so its headers() are empty.
+  static Result<ZipReader, std::string> open_again(platform::OpenFile file);
 
   ZipReader(ZipReader&&) noexcept;
   ZipReader& operator=(ZipReader&&) noexcept;
@@ -46,6 +49,11 @@ class ZipReader {
 
   // The next entry's header, none at the end. Encrypted entries fail here.
   Result<std::optional<ZipEntry>, std::string> next();
+
+  // Passes over the next entry without opening it (nor refusing it); false at the end.
+  Result<bool, std::string> skip();
+  // The index of the entry that next() or skip() reaches.
+  std::size_t position() const { return position_; }
 
   // The recorded link text of the current entry (is_link).
   const std::string& link_target() const { return link_target_; }
@@ -62,6 +70,7 @@ class ZipReader {
   std::vector<ZipEntry> headers_;
   std::string link_target_;
   bool content_started_ = false;
+  std::size_t position_ = 0;
 };
 
 }  // namespace pallund::client

@@ -100,7 +100,9 @@ class Installation {
     auto reader = archive->file->open_reader();
     if (!reader) return fail(io_of(reader.error()));
     const LogSink log_sink = [this](const std::string& message) { log(message); };
-    if (auto extracted = extract_archive(std::move(*reader), target_dir_, sink, log_sink);
+    const ReaderOpener open_more = [&archive] { return archive->file->open_reader(); };
+    if (auto extracted =
+            extract_archive(std::move(*reader), open_more, target_dir_, sink, log_sink);
         !extracted) {
       return fail(std::move(extracted).error());
     }

@@ -16,9 +16,14 @@
 namespace pallund::client {
 
 using LogSink = std::function<void(const std::string&)>;
+// Another read-only handle on the archive, from its start.
+using ReaderOpener = std::function<Result<platform::OpenFile, std::error_code>()>;
 
-// Reads the archive from `archive_file` (a read-only handle at its start).
+// Reads the archive from `archive_file` (a read-only handle at its start), and in parallel through
+// further handles from `open_more`. Events and log lines come in the archive's order, on the
+// calling thread; the first entry that fails in that order is the failure.
 Result<void, DownloadError> extract_archive(platform::OpenFile archive_file,
+                                            const ReaderOpener& open_more,
                                             const std::string& target_dir, const EventSink& emit,
                                             const LogSink& log);
 

@@ -29,10 +29,10 @@ Status start_elevated(const StartRequest& request) {
   return {};
 }
 
-// The update package is an installer that runs in its passive mode (progress shown, no questions)
-// when started without arguments, as on every system.
+// The update package is the launcher's installer, started in its passive mode (/P: progress
+// shown, no questions).
 Status start_installer(const std::filesystem::path& package) {
-  auto started = windows::shell_execute({L"open", package.native(), {}, {}, true});
+  auto started = windows::shell_execute({L"open", package.native(), L"/P", {}, true});
   if (!started) {
     return fail(io_error_text(windows::win32_error(started.error().system_error)));
   }

@@ -6,6 +6,7 @@
 
 #include "files/install_folder_check.hpp"
 #include "folders/unprivileged.hpp"
+#include "support/install_move.hpp"
 #include "support/test_env.hpp"
 
 namespace pallund {
@@ -37,9 +38,7 @@ class InstallFolderRefusal : public LauncherTest {
   ~InstallFolderRefusal() override { fs::current_path(previous_); }
 
   fs::path config() const { return app_data() / "launcher_config.json"; }
-  void store(const std::string& folder) {
-    write_file(config(), "{\n  \"install_path\": " + Json(folder).dump() + "\n}");
-  }
+  void store(const std::string& folder) { write_file(config(), testing::settings_text(folder)); }
   static std::map<std::string, std::string> tree(const fs::path& root) {
     std::map<std::string, std::string> found;
     for (const auto& entry : fs::recursive_directory_iterator(root)) {

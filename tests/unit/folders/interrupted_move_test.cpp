@@ -4,6 +4,7 @@
 
 #include "common/json.hpp"
 #include "folders/unprivileged.hpp"
+#include "support/install_move.hpp"
 #include "support/kill_points.hpp"
 #include "support/test_env.hpp"
 
@@ -11,30 +12,18 @@ namespace pallund {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::LauncherTest;
 using testing::read_file;
 using testing::write_file;
 
-const std::map<std::string, std::string> kInstallation{
+const testing::InstallFiles kInstallation{
     {"Multi Theft Auto.exe", "exe"}, {"version.json", "{\"version\":\"1.0\"}"},
     {"MTA/core.dll", "core"},        {"MTA/config/coreconfig.xml", "<cfg/>"},
     {"screenshots/s1.png", "png"},
 };
 
-class InstallMove : public LauncherTest {
+class InstallMove : public testing::InstallMoveTest {
  protected:
-  fs::path old_dir() const { return root_.path() / "games" / "Pallund"; }
-  fs::path new_dir() const { return root_.path() / "other" / "Pallund"; }
-  fs::path config() const { return app_data() / "launcher_config.json"; }
-  std::string pretty(const fs::path& folder) const {
-    return "{\n  \"install_path\": " + Json(folder.string()).dump() + "\n}";
-  }
-  void set_up_installation() {
-    fs::remove_all(old_dir());
-    fs::remove_all(new_dir());
-    for (const auto& [relative, content] : kInstallation) write_file(old_dir() / relative, content);
-    write_file(config(), pretty(old_dir()));
-  }
+  void set_up_installation() { InstallMoveTest::set_up_installation(kInstallation); }
   // The folder the settings name, when the file can be read.
   std::optional<fs::path> stored_folder() const {
     const Json parsed = Json::parse(read_file(config()), nullptr, false);
@@ -42,12 +31,7 @@ class InstallMove : public LauncherTest {
     return fs::path(parsed["install_path"].get<std::string>());
   }
   static bool complete(const fs::path& folder) {
-    for (const auto& [relative, content] : kInstallation) {
-      if (!fs::is_regular_file(folder / relative) || read_file(folder / relative) != content) {
-        return false;
-      }
-    }
-    return true;
+    return InstallMoveTest::complete(folder, kInstallation);
   }
 };
 
@@ -89,7 +73,7 @@ TEST_F(InstallMove, AnOldFolderThatCannotBeRemovedLeavesTheSettingsOnTheComplete
   });
   ASSERT_TRUE(answer.has_value());
   EXPECT_EQ(*answer, "Permission denied (os error 13)");
-  EXPECT_EQ(read_file(config()), pretty(new_dir()));
+  EXPECT_EQ(read_file(config()), testing::settings_text(new_dir().string()));
   EXPECT_TRUE(complete(new_dir()));
   ASSERT_FALSE(log_messages().empty());
   EXPECT_EQ(log_messages().back(),

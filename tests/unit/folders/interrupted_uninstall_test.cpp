@@ -5,6 +5,7 @@
 
 #include "app/start_up.hpp"
 #include "client/uninstall/keep_folder.hpp"
+#include "support/install_move.hpp"
 #include "support/kill_points.hpp"
 #include "support/test_env.hpp"
 
@@ -32,8 +33,7 @@ class InterruptedUninstall : public LauncherTest {
   fs::path install() const { return root_.path() / "games" / "Pallund"; }
 
   void store(const fs::path& folder) {
-    write_file(app_data() / "launcher_config.json",
-               "{\n  \"install_path\": " + Json(folder.string()).dump() + "\n}");
+    write_file(app_data() / "launcher_config.json", testing::settings_text(folder.string()));
   }
   void install_client() {
     fs::remove_all(install());

@@ -6,13 +6,13 @@
 
 #include "app/start_up.hpp"
 #include "common/json.hpp"
+#include "support/install_move.hpp"
 #include "support/test_env.hpp"
 
 namespace pallund {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::LauncherTest;
 using testing::read_file;
 using testing::write_file;
 
@@ -55,24 +55,17 @@ std::string read_deep_tree(const fs::path& root) {
   return got < 0 ? "(unreadable)" : std::string(buffer, size_t(got));
 }
 
-class LongPaths : public LauncherTest {
+const testing::InstallFiles kInstallation{
+    {"Multi Theft Auto.exe", "exe"},
+    {"MTA/config/coreconfig.xml", "<cfg/>"},
+    {"screenshots/s1.png", "png"},
+};
+
+class LongPaths : public testing::InstallMoveTest {
  protected:
-  fs::path old_dir() const { return root_.path() / "games" / "Pallund"; }
-  fs::path new_dir() const { return root_.path() / "other" / "Pallund"; }
-  fs::path config() const { return app_data() / "launcher_config.json"; }
-  std::string pretty(const fs::path& folder) const {
-    return "{\n  \"install_path\": " + Json(folder.string()).dump() + "\n}";
-  }
-  void set_up_installation() {
-    write_file(old_dir() / "Multi Theft Auto.exe", "exe");
-    write_file(old_dir() / "MTA" / "config" / "coreconfig.xml", "<cfg/>");
-    write_file(old_dir() / "screenshots" / "s1.png", "png");
-    write_file(config(), pretty(old_dir()));
-  }
-  bool complete(const fs::path& folder) const {
-    return read_file(folder / "Multi Theft Auto.exe") == "exe" &&
-           read_file(folder / "MTA" / "config" / "coreconfig.xml") == "<cfg/>" &&
-           read_file(folder / "screenshots" / "s1.png") == "png";
+  void set_up_installation() { InstallMoveTest::set_up_installation(kInstallation); }
+  static bool complete(const fs::path& folder) {
+    return InstallMoveTest::complete(folder, kInstallation);
   }
 };
 
@@ -82,7 +75,7 @@ TEST_F(LongPaths, EntriesBeyondTheLongestPathFailTheMoveBeforeAnythingIsRemoved)
   auto answer = invoke("save_install_path", {{"installPath", new_dir().string()}});
   ASSERT_FALSE(answer.ok);
   EXPECT_EQ(answer.value, "File name too long (os error 36)");
-  EXPECT_EQ(read_file(config()), pretty(old_dir()));
+  EXPECT_EQ(read_file(config()), testing::settings_text(old_dir().string()));
   EXPECT_TRUE(complete(old_dir()));
   EXPECT_EQ(read_deep_tree(old_dir() / "screenshots" / "deep"), "deep shot");
 }

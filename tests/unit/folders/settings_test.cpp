@@ -2,6 +2,7 @@
 
 #include "folders/unprivileged.hpp"
 #include "launcher/settings/launcher_config.hpp"
+#include "support/install_move.hpp"
 #include "support/test_env.hpp"
 
 namespace pallund {
@@ -15,9 +16,7 @@ using testing::write_file;
 class Settings : public LauncherTest {
  protected:
   fs::path config() const { return app_data() / "launcher_config.json"; }
-  std::string pretty(const std::string& path) const {
-    return "{\n  \"install_path\": " + Json(path).dump() + "\n}";
-  }
+  static std::string pretty(const std::string& path) { return testing::settings_text(path); }
 };
 
 TEST_F(Settings, FirstLoadWritesTheDefault) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "folders/unprivileged.hpp"
+#include "support/install_move.hpp"
 #include "support/test_env.hpp"
 
 namespace pallund {
@@ -17,7 +18,7 @@ class Uninstall : public LauncherTest {
  protected:
   fs::path config() const { return app_data() / "launcher_config.json"; }
   void store(const fs::path& install) {
-    write_file(config(), "{\n  \"install_path\": " + Json(install.string()).dump() + "\n}");
+    write_file(config(), testing::settings_text(install.string()));
   }
   // Every file below `root` with its content, paths relative to `root`.
   static std::map<std::string, std::string> files_below(const fs::path& root) {

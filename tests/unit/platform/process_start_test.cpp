@@ -70,7 +70,7 @@ TEST(PlatformProcessStart, TheGameStartsLikeADetachedProgram) {
   EXPECT_EQ(record->args, std::vector<std::string>{"launcher"});
 }
 
-TEST(PlatformProcessStart, AnUpdatePackageStartsWithoutArguments) {
+TEST(PlatformProcessStart, AnUpdatePackageStartsInItsPassiveMode) {
   TempDir dir;
   const auto program = system::make_recording_program(dir.path(), false);
   auto started = platform::start_installer(program.program);
@@ -78,7 +78,7 @@ TEST(PlatformProcessStart, AnUpdatePackageStartsWithoutArguments) {
   auto record = finish(program);
   ASSERT_TRUE(record.has_value()) << "no record";
   EXPECT_EQ(record->go, "go");
-  EXPECT_TRUE(record->args.empty());
+  EXPECT_EQ(record->args, system::expected().installer_args);
 }
 
 TEST(PlatformProcessStart, FailuresAreTheSystemsTexts) {

@@ -56,6 +56,8 @@ struct Expectations {
   std::error_code start_missing;      // starting a program that does not exist
   std::error_code start_not_program;  // starting a plain text file
   std::error_code start_bad_folder;   // starting in a working folder that does not exist
+  // The arguments an update package is started with: its installer's passive mode.
+  std::vector<std::string> installer_args;
 
   // Codes that count as access denied, and codes that do not.
   std::vector<std::error_code> access_denied, not_access_denied;

@@ -1,6 +1,6 @@
 #pragma once
 // A minimal writer of stored zip archives, for the cases the stand-in's archives do not cover
-// (names without the UTF-8 flag, in code page 437).
+// (names without the UTF-8 flag, in code page 437; entries of chosen faults at chosen places).
 
 #include <cstdint>
 #include <filesystem>
@@ -14,6 +14,8 @@ struct ZipItem {
   std::string raw_name;  // the bytes stored as the name
   std::string data;
   bool utf8_flag = false;
+  bool encrypted_flag = false;  // marked as encrypted (its data stays plain)
+  bool wrong_crc = false;       // a stored checksum that does not match the data
 };
 
 inline std::uint32_t crc32_of(const std::string& data) {
@@ -38,9 +40,9 @@ inline void write_zip(const std::filesystem::path& path, const std::vector<ZipIt
   };
   for (const auto& item : items) {
     const std::uint32_t offset = static_cast<std::uint32_t>(out.size());
-    const std::uint32_t crc = crc32_of(item.data);
+    const std::uint32_t crc = crc32_of(item.data) ^ (item.wrong_crc ? 1u : 0u);
     const std::uint32_t size = static_cast<std::uint32_t>(item.data.size());
-    const std::uint32_t flags = item.utf8_flag ? 0x0800 : 0;
+    const std::uint32_t flags = (item.utf8_flag ? 0x0800 : 0) | (item.encrypted_flag ? 1 : 0);
     u32(out, 0x04034b50), u16(out, 20), u16(out, flags), u16(out, 0), u32(out, 0), u32(out, crc);
     u32(out, size), u32(out, size), u16(out, item.raw_name.size()), u16(out, 0);
     out += item.raw_name + item.data;

@@ -77,6 +77,7 @@ const Expectations& expected() {
       .start_missing = os(ENOENT),
       .start_not_program = os(EACCES),
       .start_bad_folder = os(ENOENT),
+      .installer_args = {},
       .access_denied = {os(EACCES), os(EPERM)},
       .not_access_denied = {os(ENOENT), os(EEXIST), os(EROFS), os(EBUSY)},
       .error_texts = {{os(ENOENT), "No such file or directory (os error 2)"},

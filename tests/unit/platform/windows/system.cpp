@@ -130,6 +130,7 @@ const Expectations& expected() {
       .start_missing = os(ERROR_FILE_NOT_FOUND),
       .start_not_program = os(ERROR_BAD_EXE_FORMAT),
       .start_bad_folder = os(ERROR_DIRECTORY),
+      .installer_args = {"/P"},
       .access_denied = {os(ERROR_ACCESS_DENIED)},
       .not_access_denied = {os(ERROR_FILE_NOT_FOUND), os(ERROR_FILE_EXISTS),
                             os(ERROR_SHARING_VIOLATION), os(ERROR_WRITE_PROTECT)},

@@ -1,0 +1,38 @@
+#include "shell/win32/native_dialogs.hpp"
+
+#include <shobjidl.h>
+#include <wrl/client.h>
+
+#include "shell/win32/wide_text.hpp"
+
+namespace pallund::win32 {
+
+void run_message_dialog(const shell::MessageDialog& dialog) {
+  UINT icon = MB_ICONINFORMATION;
+  if (dialog.kind == shell::MessageKind::Warning) icon = MB_ICONWARNING;
+  if (dialog.kind == shell::MessageKind::Error) icon = MB_ICONERROR;
+  MessageBoxW(nullptr, wide(dialog.text).c_str(), wide(dialog.title).c_str(),
+              MB_OK | MB_TASKMODAL | MB_SETFOREGROUND | icon);
+}
+
+std::optional<std::string> run_folder_dialog(const std::string& title, HWND owner) {
+  Microsoft::WRL::ComPtr<IFileOpenDialog> dialog;
+  if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
+                              IID_PPV_ARGS(&dialog)))) {
+    return std::nullopt;
+  }
+  FILEOPENDIALOGOPTIONS options = 0;
+  dialog->GetOptions(&options);
+  dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
+  dialog->SetTitle(wide(title).c_str());
+  if (FAILED(dialog->Show(owner))) return std::nullopt;  // cancelled, too
+  Microsoft::WRL::ComPtr<IShellItem> item;
+  if (FAILED(dialog->GetResult(&item)) || !item) return std::nullopt;
+  PWSTR path = nullptr;
+  if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path) return std::nullopt;
+  std::string chosen = utf8(path);
+  CoTaskMemFree(path);
+  return chosen;
+}
+
+}  // namespace pallund::win32

@@ -1,0 +1,20 @@
+#pragma once
+// Modal native dialogs. Each runs to completion before it returns.
+
+#include <windows.h>
+
+#include <optional>
+#include <string>
+
+#include "shell/app_handle.hpp"
+
+namespace pallund::win32 {
+
+// Any thread; modal to the windows of the calling thread.
+void run_message_dialog(const shell::MessageDialog& dialog);
+
+// A thread of a single-threaded COM apartment (the window's thread); the chosen folder, none
+// when the user cancels.
+std::optional<std::string> run_folder_dialog(const std::string& title, HWND owner);
+
+}  // namespace pallund::win32
