@@ -26,8 +26,7 @@ ParallelChecker::ParallelChecker(const std::string& install_path, const Checksum
   for (const auto& [key, digest] : list) entries_.push_back({&key, &digest, std::nullopt, 0});
   const std::size_t count = std::min<std::size_t>(std::max(threads, 1u), entries_.size());
   if (count == 0) return;
-  sized_ = std::make_unique<std::barrier<SortLargestFirst>>(static_cast<std::ptrdiff_t>(count),
-                                                            SortLargestFirst{this});
+  sizing_left_ = count;
   for (std::size_t i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });
 }
 
@@ -36,14 +35,22 @@ ParallelChecker::~ParallelChecker() {
   for (auto& worker : workers_) worker.join();
 }
 
-void ParallelChecker::SortLargestFirst::operator()() noexcept {
-  auto& order = checker->order_;
-  const auto& entries = checker->entries_;
-  order.resize(entries.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return entries[a].size != entries[b].size ? entries[a].size > entries[b].size : a < b;
+void ParallelChecker::sort_largest_first() {
+  order_.resize(entries_.size());
+  for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+    return entries_[a].size != entries_[b].size ? entries_[a].size > entries_[b].size : a < b;
   });
+}
+
+void ParallelChecker::sized_and_sorted() {
+  std::unique_lock lock(mutex_);
+  if (--sizing_left_ == 0) {
+    sort_largest_first();
+    sorted_.notify_all();
+    return;
+  }
+  sorted_.wait(lock, [&] { return sizing_left_ == 0; });
 }
 
 void ParallelChecker::work() {
@@ -60,7 +67,7 @@ void ParallelChecker::work() {
       entry.size = *size;
     }
   }
-  sized_->arrive_and_wait();
+  sized_and_sorted();
   FileHasher hasher;
   for (std::size_t n = next_checked_++; n < order_.size() && !stop_; n = next_checked_++) {
     CheckedEntry checked = check(entries_[order_[n]], hasher);

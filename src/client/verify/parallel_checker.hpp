@@ -6,7 +6,6 @@
 // log lines and the results.
 
 #include <atomic>
-#include <barrier>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -53,12 +52,12 @@ class ParallelChecker {
     std::optional<std::filesystem::path> path;  // none: missing, never to be opened
     std::uint64_t size = 0;
   };
-  struct SortLargestFirst {
-    ParallelChecker* checker;
-    void operator()() noexcept;
-  };
-
   void work();
+  // The last thread to finish reading sizes sorts the entries; the others wait for it. A mutex
+  // and a condition rather than std::barrier, whose waits this compiler's library can lose on
+  // Windows (a thread then sleeps in it for ever).
+  void sized_and_sorted();
+  void sort_largest_first();
   CheckedEntry check(const Entry& entry, FileHasher& hasher) const;
 
   const std::string& install_path_;
@@ -67,7 +66,8 @@ class ParallelChecker {
   std::atomic<std::size_t> next_sized_{0};
   std::atomic<std::size_t> next_checked_{0};
   std::atomic<bool> stop_{false};
-  std::unique_ptr<std::barrier<SortLargestFirst>> sized_;
+  std::size_t sizing_left_ = 0;  // threads still reading sizes, under `mutex_`
+  std::condition_variable sorted_;
   std::mutex mutex_;
   std::condition_variable finished_ready_;
   std::vector<CheckedEntry> finished_;
