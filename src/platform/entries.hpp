@@ -2,7 +2,9 @@
 // Entries as their paths lead to them (links followed): is anything there, is it a folder, do two
 // paths reach the same one; and making a folder with its parents.
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "common/result.hpp"
@@ -11,6 +13,10 @@ namespace pallund::platform {
 
 // Whether the entry's metadata can be read; false for a missing path and for any other failure.
 bool has_metadata(const std::filesystem::path& path);
+
+// The size in bytes when the metadata can be read (0 for anything but a regular file); none
+// exactly where has_metadata is false. One look-up for both questions.
+std::optional<std::uint64_t> metadata_size(const std::filesystem::path& path);
 
 // Whether the path leads to a folder; false when it cannot be read.
 bool is_folder(const std::filesystem::path& path);

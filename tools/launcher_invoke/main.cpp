@@ -83,9 +83,13 @@ int invoke(int argc, char** argv) {
   }
   auto app = std::make_shared<pallund::shell::HeadlessApp>(pallund::config::kIdentifier);
   std::mutex out;
-  app->on_event([&out](const pallund::shell::RecordedEvent& event) {
+  // Written piece by piece: wrapping the payload in a new object would copy it, and the last
+  // event of a verification holds every result.
+  app->on_event([&out](const std::string& event, const Json& payload) {
+    const std::string text =
+        "{\"event\":" + line(Json(event)) + ",\"payload\":" + line(payload) + "}";
     std::lock_guard lock(out);
-    std::cout << line(Json{{"event", event.name}, {"payload", event.payload}}) << std::endl;
+    std::cout << text << std::endl;
   });
   if (rest == 1 && std::string_view(argv[first]) == "--self-update") {
     return self_update(app, out, std::move(transfer));

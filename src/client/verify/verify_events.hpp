@@ -20,9 +20,13 @@ inline Json progress(std::uint64_t checked, std::uint64_t total, const std::stri
               {"file", file},       {"status", to_string(status)}};
 }
 
+// The results are converted once, straight into the event.
 inline Json done(const VerifyResult& result) {
-  const Json record = result;
-  return Json{{"type", "done"}, {"all_ok", record["all_ok"]}, {"results", record["results"]}};
+  Json event = Json::object();
+  event["type"] = "done";
+  event["all_ok"] = result.all_ok;
+  event["results"] = result.results;
+  return event;
 }
 
 }  // namespace pallund::client::verify_event

@@ -1,10 +1,8 @@
 #include "client/verify/verify_install.hpp"
 
-#include "client/hash/sha256.hpp"
-#include "client/paths/safe_join.hpp"
 #include "client/verify/checksum_list.hpp"
 #include "client/verify/launch_client.hpp"
-#include "client/verify/parallel_hasher.hpp"
+#include "client/verify/parallel_checker.hpp"
 #include "client/verify/verify_error.hpp"
 #include "client/verify/verify_events.hpp"
 #include "files/install_folder_check.hpp"
@@ -32,18 +30,19 @@ class Verification {
     const std::uint64_t total = std::max<std::uint64_t>(list->size(), 1);
     emit(verify_event::status("Fájlok ellenőrzése... (" + std::to_string(total) + " db)"));
 
-    // A key that is not made of plain names is never looked up.
-    std::vector<std::optional<std::string>> paths;
-    for (const auto& entry : *list) paths.push_back(safe_join(install_path_, entry.first));
-    ParallelHasher hasher(std::move(paths));
+    ParallelChecker checker(install_path_, *list);
     VerifyResult result;
-    std::size_t index = 0;
-    for (const auto& [key, digest] : *list) {
-      auto checked = check_entry(key, digest, hasher.take(index++));
-      if (!checked) return fail(std::move(checked).error());
-      if (checked->status != FileStatus::Ok) result.all_ok = false;
-      result.results.push_back(std::move(checked).value());
-      emit(verify_event::progress(result.results.size(), total, key, result.results.back().status));
+    result.results.reserve(list->size());
+    for (auto batch = checker.take(); !batch.empty(); batch = checker.take()) {
+      for (auto& checked : batch) {
+        if (checked.error) return fail(VerifyError::io_error(IoFailure::from(checked.error)));
+        const FileCheckResult& entry = result.results.emplace_back(std::move(checked.result));
+        if (entry.status != FileStatus::Ok) {
+          result.all_ok = false;
+          log_failed(entry);
+        }
+        emit(verify_event::progress(result.results.size(), total, entry.file, entry.status));
+      }
     }
     if (result.all_ok) {
       emit(verify_event::status("ok"));
@@ -64,25 +63,14 @@ class Verification {
   }
 
  private:
-  Result<FileCheckResult, VerifyError> check_entry(const std::string& key,
-                                                   const std::string& digest,
-                                                   const HashOutcome& hashed) const {
-    FileCheckResult entry{key, join_path_text(install_path_, key), FileStatus::Missing,
-                          normalize_hash(digest), std::nullopt};
-    if (hashed.missing) {
-      log("verify_install_checksums missing file file=" + key + " full_path=" + entry.full_path);
-      return entry;
-    }
-    if (hashed.error) return fail(VerifyError::io_error(IoFailure::from(hashed.error)));
-    entry.actual_sha256 = normalize_hash(hashed.digest);
-    if (*entry.actual_sha256 != entry.expected_sha256) {
-      entry.status = FileStatus::Mismatch;
-      log("verify_install_checksums mismatch file=" + key + " full_path=" + entry.full_path +
-          " expected=" + entry.expected_sha256 + " actual=" + *entry.actual_sha256);
+  void log_failed(const FileCheckResult& entry) const {
+    if (entry.status == FileStatus::Missing) {
+      log("verify_install_checksums missing file file=" + entry.file +
+          " full_path=" + entry.full_path);
     } else {
-      entry.status = FileStatus::Ok;
+      log("verify_install_checksums mismatch file=" + entry.file + " full_path=" + entry.full_path +
+          " expected=" + entry.expected_sha256 + " actual=" + entry.actual_sha256.value_or(""));
     }
-    return entry;
   }
 
   const shell::AppHandle& app_;

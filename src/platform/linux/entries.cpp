@@ -1,5 +1,7 @@
 #include "platform/entries.hpp"
 
+#include <sys/stat.h>
+
 namespace pallund::platform {
 
 namespace fs = std::filesystem;
@@ -8,6 +10,12 @@ bool has_metadata(const fs::path& path) {
   std::error_code error;
   const auto status = fs::status(path, error);
   return !error && status.type() != fs::file_type::not_found;
+}
+
+std::optional<std::uint64_t> metadata_size(const fs::path& path) {
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+  return S_ISREG(info.st_mode) ? static_cast<std::uint64_t>(info.st_size) : 0;
 }
 
 bool is_folder(const fs::path& path) {

@@ -28,6 +28,18 @@ bool has_metadata(const fs::path& path) {
   return static_cast<bool>(open_entry(path, true));
 }
 
+std::optional<std::uint64_t> metadata_size(const fs::path& path) {
+  auto handle = open_entry(path, true);
+  if (!handle) return std::nullopt;
+  BY_HANDLE_FILE_INFORMATION info{};
+  // Opened is enough for "there is metadata"; a size that cannot be read only sorts it last.
+  if (!GetFileInformationByHandle(handle->get(), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return 0;
+  }
+  return (std::uint64_t{info.nFileSizeHigh} << 32) | info.nFileSizeLow;
+}
+
 bool is_folder(const fs::path& path) {
   auto info = followed_info(path);
   return info && (info->dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;

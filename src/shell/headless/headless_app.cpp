@@ -19,14 +19,16 @@ Result<std::filesystem::path> HeadlessApp::app_cache_dir() const {
 
 Status HeadlessApp::emit(const std::string& event, const Json& payload) const {
   if (!is_valid_event_name(event)) return fail(kInvalidEventNameText);
-  RecordedEvent recorded{event, payload};
-  std::function<void(const RecordedEvent&)> listener;
+  EventListener listener;
   {
     std::lock_guard lock(mutex_);
-    events_.push_back(recorded);
+    if (!listener_) {
+      events_.push_back({event, payload});
+      return {};
+    }
     listener = listener_;
   }
-  if (listener) listener(recorded);
+  listener(event, payload);
   return {};
 }
 
@@ -62,7 +64,7 @@ void HeadlessApp::set_folder_choice(std::optional<std::string> choice) {
   folder_choice_ = std::move(choice);
 }
 
-void HeadlessApp::on_event(std::function<void(const RecordedEvent&)> listener) {
+void HeadlessApp::on_event(EventListener listener) {
   std::lock_guard lock(mutex_);
   listener_ = std::move(listener);
 }

@@ -34,8 +34,10 @@ class HeadlessApp final : public AppHandle {
   // The answer the next folder choices give (none: the user cancels).
   void set_folder_choice(std::optional<std::string> choice);
 
-  // Called for every event as it is emitted (from the emitting thread).
-  void on_event(std::function<void(const RecordedEvent&)> listener);
+  // Called for every event as it is emitted (from the emitting thread), in place of recording it:
+  // a tool that prints events keeps no list of them (a verification sends tens of thousands).
+  using EventListener = std::function<void(const std::string& event, const Json& payload)>;
+  void on_event(EventListener listener);
 
   std::vector<RecordedEvent> events() const;
   std::vector<int> exit_requests() const;
@@ -51,7 +53,7 @@ class HeadlessApp final : public AppHandle {
   mutable std::vector<std::string> opened_;
   mutable std::vector<std::string> revealed_;
   mutable std::vector<MessageDialog> messages_;
-  std::function<void(const RecordedEvent&)> listener_;
+  EventListener listener_;
   std::optional<std::string> folder_choice_;
 };
 

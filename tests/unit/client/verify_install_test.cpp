@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "client/hash/sha256.hpp"
 #include "support/client_fixture.hpp"
 
@@ -121,6 +123,35 @@ TEST_F(VerifyInstall, MissingMismatchingAndUnsafeEntriesResetTheVersion) {
   EXPECT_EQ(logged.back(),
             "verify_install_checksums verification failed writing version zero install_path=" +
                 install_dir());
+}
+
+TEST_F(VerifyInstall, EventsAndResultsFollowOneCheckingOrderOverManyFiles) {
+  Json list = Json::object();
+  for (int i = 0; i < 400; ++i) {
+    const std::string name = "d" + std::to_string(i % 9) + "/f" + std::to_string(i);
+    write_file(fs::path(install_dir()) / name,
+               std::string(i % 97 == 0 ? std::size_t{2} << 20 : std::size_t(i * 13), 'x'));
+    list[name] = i == 7 ? std::string(64, '0') : digest_of(name);
+  }
+  standin_.set_faults({{"/data/checksum.json", {{"body", list.dump()}}}});
+  auto outcome = verify(checksum_url());
+  ASSERT_TRUE(outcome.ok) << outcome.value.dump();
+  const auto& results = outcome.value["results"];
+  const auto progress = events(kChecks, "progress");
+  ASSERT_EQ(results.size(), 400u);
+  ASSERT_EQ(progress.size(), 400u);
+  std::set<std::string> files;
+  for (std::size_t i = 0; i < progress.size(); ++i) {
+    EXPECT_EQ(progress[i]["checked"], i + 1);
+    EXPECT_EQ(progress[i]["file"], results[i]["file"]);
+    EXPECT_EQ(progress[i]["status"], results[i]["status"]);
+    files.insert(results[i]["file"].get<std::string>());
+  }
+  EXPECT_EQ(files.size(), 400u);
+  EXPECT_EQ(events(kChecks).back()["results"], results);
+  const auto logged = log_messages();
+  ASSERT_EQ(logged.size(), 2u);
+  EXPECT_TRUE(logged[0].starts_with("verify_install_checksums mismatch file=d7/f7 ")) << logged[0];
 }
 
 TEST_F(VerifyInstall, FailuresAreRejectedWithTheirDisplayTextAndChangeNothing) {

@@ -1,0 +1,106 @@
+#include "client/verify/parallel_checker.hpp"
+
+#include <algorithm>
+
+#include "client/hash/sha256.hpp"
+#include "client/paths/safe_join.hpp"
+#include "platform/entries.hpp"
+#include "platform/path_encoding.hpp"
+
+namespace pallund::client {
+namespace {
+
+// Past this, more threads only queue for the disk and each costs a 1 MiB buffer.
+constexpr unsigned kMaxThreads = 16;
+
+}  // namespace
+
+unsigned ParallelChecker::default_threads() {
+  return std::clamp(std::thread::hardware_concurrency(), 1u, kMaxThreads);
+}
+
+ParallelChecker::ParallelChecker(const std::string& install_path, const ChecksumMap& list,
+                                 unsigned threads)
+    : install_path_(install_path) {
+  entries_.reserve(list.size());
+  for (const auto& [key, digest] : list) entries_.push_back({&key, &digest, std::nullopt, 0});
+  const std::size_t count = std::min<std::size_t>(std::max(threads, 1u), entries_.size());
+  if (count == 0) return;
+  sizing_left_ = count;
+  for (std::size_t i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });
+}
+
+ParallelChecker::~ParallelChecker() {
+  stop_ = true;
+  for (auto& worker : workers_) worker.join();
+}
+
+void ParallelChecker::sort_largest_first() {
+  order_.resize(entries_.size());
+  for (std::size_t i = 0; i < order_.size(); ++i) order_[i] = i;
+  std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+    return entries_[a].size != entries_[b].size ? entries_[a].size > entries_[b].size : a < b;
+  });
+}
+
+void ParallelChecker::sized_and_sorted() {
+  std::unique_lock lock(mutex_);
+  if (--sizing_left_ == 0) {
+    sort_largest_first();
+    sorted_.notify_all();
+    return;
+  }
+  sorted_.wait(lock, [&] { return sizing_left_ == 0; });
+}
+
+void ParallelChecker::work() {
+  // The metadata of every entry first, spread over all threads: thousands of look-ups in a row
+  // would otherwise hold back the first file.
+  for (std::size_t i = next_sized_++; i < entries_.size() && !stop_; i = next_sized_++) {
+    Entry& entry = entries_[i];
+    // A key that is not made of plain names is never looked up.
+    auto joined = safe_join(install_path_, *entry.key);
+    if (!joined) continue;
+    auto path = platform::path_from_utf8(*joined);
+    if (auto size = platform::metadata_size(path)) {
+      entry.path = std::move(path);
+      entry.size = *size;
+    }
+  }
+  sized_and_sorted();
+  FileHasher hasher;
+  for (std::size_t n = next_checked_++; n < order_.size() && !stop_; n = next_checked_++) {
+    CheckedEntry checked = check(entries_[order_[n]], hasher);
+    std::lock_guard lock(mutex_);
+    finished_.push_back(std::move(checked));
+    finished_ready_.notify_one();
+  }
+}
+
+CheckedEntry ParallelChecker::check(const Entry& entry, FileHasher& hasher) const {
+  CheckedEntry checked{{*entry.key, join_path_text(install_path_, *entry.key), FileStatus::Missing,
+                        normalize_hash(*entry.digest), std::nullopt},
+                       {}};
+  if (!entry.path) return checked;
+  auto digest = hasher.hash(*entry.path);
+  if (!digest) {
+    checked.error = digest.error();
+    return checked;
+  }
+  auto& result = checked.result;
+  result.actual_sha256 = normalize_hash(*digest);
+  result.status =
+      *result.actual_sha256 == result.expected_sha256 ? FileStatus::Ok : FileStatus::Mismatch;
+  return checked;
+}
+
+std::vector<CheckedEntry> ParallelChecker::take() {
+  std::vector<CheckedEntry> batch;
+  std::unique_lock lock(mutex_);
+  finished_ready_.wait(lock, [&] { return !finished_.empty() || taken_ == entries_.size(); });
+  batch.swap(finished_);
+  taken_ += batch.size();
+  return batch;
+}
+
+}  // namespace pallund::client

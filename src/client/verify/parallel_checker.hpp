@@ -1,0 +1,78 @@
+#pragma once
+// Checks the entries of a checksum list on one thread per core (bounded), largest files first:
+// the sizes are read up front, so the biggest files start at once and the small ones fill the
+// gaps. Each thread hashes through its own buffer and builds the entry's record; the caller takes
+// the records in the order they were finished, which is the checking order of the events, the
+// log lines and the results.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "client/client_records.hpp"
+#include "client/hash/sha256.hpp"
+#include "client/verify/checksum_list.hpp"
+
+namespace pallund::client {
+
+struct CheckedEntry {
+  FileCheckResult result;
+  std::error_code error;  // the file exists but could not be hashed; `result` is then unused
+};
+
+class ParallelChecker {
+ public:
+  // `list` and `install_path` must outlive the checker.
+  ParallelChecker(const std::string& install_path, const ChecksumMap& list,
+                  unsigned threads = default_threads());
+  // Stops handing out entries and waits for the files being hashed.
+  ~ParallelChecker();
+  ParallelChecker(const ParallelChecker&) = delete;
+  ParallelChecker& operator=(const ParallelChecker&) = delete;
+
+  // Waits until entries are finished and moves them out in the order they were finished; empty
+  // once every entry has been taken.
+  std::vector<CheckedEntry> take();
+
+  static unsigned default_threads();
+
+ private:
+  struct Entry {
+    const std::string* key;
+    const std::string* digest;
+    std::optional<std::filesystem::path> path;  // none: missing, never to be opened
+    std::uint64_t size = 0;
+  };
+  void work();
+  // The last thread to finish reading sizes sorts the entries; the others wait for it. A mutex
+  // and a condition rather than std::barrier, whose waits this compiler's library can lose on
+  // Windows (a thread then sleeps in it for ever).
+  void sized_and_sorted();
+  void sort_largest_first();
+  CheckedEntry check(const Entry& entry, FileHasher& hasher) const;
+
+  const std::string& install_path_;
+  std::vector<Entry> entries_;
+  std::vector<std::size_t> order_;
+  std::atomic<std::size_t> next_sized_{0};
+  std::atomic<std::size_t> next_checked_{0};
+  std::atomic<bool> stop_{false};
+  std::size_t sizing_left_ = 0;  // threads still reading sizes, under `mutex_`
+  std::condition_variable sorted_;
+  std::mutex mutex_;
+  std::condition_variable finished_ready_;
+  std::vector<CheckedEntry> finished_;
+  std::size_t taken_ = 0;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace pallund::client

@@ -1,0 +1,115 @@
+#include "client/verify/parallel_checker.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "client/hash/sha256.hpp"
+#include "support/test_env.hpp"
+
+namespace pallund::testing {
+namespace {
+
+using client::CheckedEntry;
+using client::FileStatus;
+using client::ParallelChecker;
+
+std::vector<CheckedEntry> take_all(ParallelChecker& checker) {
+  std::vector<CheckedEntry> all;
+  for (auto batch = checker.take(); !batch.empty(); batch = checker.take()) {
+    for (auto& entry : batch) all.push_back(std::move(entry));
+  }
+  return all;
+}
+
+// Files of many sizes, a few of them large, some missing, unsafe or differing.
+class ParallelCheck : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 300; ++i) {
+      const std::string name = "res_" + std::to_string(i % 7) + "/f" + std::to_string(i);
+      const std::size_t size =
+          i % 50 == 0 ? (std::size_t{3} << 20) + std::size_t(i) : std::size_t(i * 37 % 4096);
+      const std::string content(size, static_cast<char>('a' + i % 26));
+      write_file(dir_.path() / name, content);
+      client::Sha256 sha;
+      sha.update(content.data(), content.size());
+      list_[name] = i % 61 == 1 ? std::string(64, '0') : sha.finish_hex();
+      sizes_[name] = size;
+    }
+    list_["gone.txt"] = std::string(64, '1');
+    list_["../escape"] = std::string(64, '2');
+  }
+  TempDir dir_;
+  const std::string install_ = dir_.path().string();
+  client::ChecksumMap list_;
+  std::map<std::string, std::size_t> sizes_;
+};
+
+TEST_F(ParallelCheck, OneThreadChecksTheLargestFilesFirstAndTiesInListOrder) {
+  ParallelChecker checker(install_, list_, 1);
+  const auto all = take_all(checker);
+  ASSERT_EQ(all.size(), list_.size());
+  std::vector<std::pair<std::size_t, std::string>> seen;
+  for (const auto& entry : all) {
+    seen.emplace_back(sizes_.contains(entry.result.file) ? sizes_[entry.result.file] : 0,
+                      entry.result.file);
+  }
+  auto expected = seen;
+  // Largest first; equal sizes (the missing entries among them) keep the list's order.
+  const auto position = [&](const std::string& file) {
+    return std::distance(list_.begin(), list_.find(file));
+  };
+  std::sort(expected.begin(), expected.end(), [&](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first > b.first : position(a.second) < position(b.second);
+  });
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(seen.front().second, "res_5/f250");
+}
+
+TEST_F(ParallelCheck, ManyThreadsReportEveryEntryOnceWithItsStatus) {
+  for (unsigned threads : {2u, 16u, 64u}) {
+    ParallelChecker checker(install_, list_, threads);
+    std::set<std::string> files;
+    for (const auto& entry : take_all(checker)) {
+      const auto& r = entry.result;
+      EXPECT_FALSE(entry.error) << r.file;
+      EXPECT_TRUE(files.insert(r.file).second) << r.file << " twice";
+      EXPECT_EQ(r.full_path, install_ + "/" + r.file);
+      EXPECT_EQ(r.expected_sha256, list_[r.file]);
+      if (!sizes_.contains(r.file)) {
+        EXPECT_EQ(r.status, FileStatus::Missing) << r.file;
+        EXPECT_FALSE(r.actual_sha256.has_value());
+      } else {
+        EXPECT_EQ(r.status,
+                  r.expected_sha256 == std::string(64, '0') ? FileStatus::Mismatch : FileStatus::Ok)
+            << r.file;
+        EXPECT_EQ(*r.actual_sha256, *client::sha256_file(dir_.path() / r.file));
+      }
+    }
+    EXPECT_EQ(files.size(), list_.size()) << threads << " threads";
+  }
+}
+
+TEST_F(ParallelCheck, AnUnreadableFileIsReportedAndStoppingEarlyWaitsForTheThreads) {
+  std::filesystem::create_directories(dir_.path() / "folder");
+  list_["folder"] = std::string(64, '3');
+  ParallelChecker checker(install_, list_, 8);
+  bool failed = false;
+  for (auto batch = checker.take(); !batch.empty() && !failed; batch = checker.take()) {
+    for (const auto& entry : batch) failed = failed || entry.error == std::errc::is_a_directory;
+  }
+  // Leaving here with entries still queued ends the checker without waiting for them all.
+  EXPECT_TRUE(failed);
+}
+
+TEST(ParallelCheckEmpty, AnEmptyListGivesNothingAtOnce) {
+  const client::ChecksumMap empty;
+  ParallelChecker checker("/nowhere", empty);
+  EXPECT_TRUE(checker.take().empty());
+}
+
+}  // namespace
+}  // namespace pallund::testing
