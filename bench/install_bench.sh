@@ -24,7 +24,7 @@ done
 source bench/lib_install.sh
 work=$(mktemp -d "${BENCH_DIR:-/tmp}/pallund-install-bench-XXXXXX")
 trap install_bench_cleanup EXIT
-build_invoke
+bench_build
 setup_env
 start_standin "$mb" "$files"
 echo "package: $package_bytes bytes, $files files; $runs alternating runs per side"
@@ -52,12 +52,12 @@ printf '\n%-6s %10s %10s %10s %10s %10s %12s %12s\n' scheme "launcher" "tools" "
   "limit" "vs tools" "vs limit"
 for scheme in http https; do
   # shellcheck disable=SC2086
-  l=$(median ${t[$scheme.launcher]}) b=$(median ${t[$scheme.tools]})
+  l=$(bench_median ${t[$scheme.launcher]}) b=$(bench_median ${t[$scheme.tools]})
   # shellcheck disable=SC2086
-  f=$(median ${t[$scheme.fetch]}) w=$(median ${t[$scheme.write]})
+  f=$(bench_median ${t[$scheme.fetch]}) w=$(bench_median ${t[$scheme.write]})
   limit=$(python3 -c "print(f'{$f + $w:.4f}')")
   printf '%-6s %9ss %9ss %9ss %9ss %9ss %12s %12s\n' "$scheme" "$l" "$b" "$f" "$w" "$limit" \
     "$(ratio "$l" "$b")" "$(ratio "$l" "$limit")"
 done
 echo "goals: vs tools <= 0.5, vs limit <= 2.0 (medians of $runs runs)"
-load_line
+bench_load

@@ -20,7 +20,7 @@ done
 source bench/lib_install.sh
 work=$(mktemp -d "${BENCH_DIR:-/tmp}/pallund-install-memory-XXXXXX")
 trap install_bench_cleanup EXIT
-build_invoke
+bench_build
 setup_env
 
 printf '%-8s %8s %12s %12s %12s %s\n' "MiB" files "idle (MiB)" "peak (MiB)" "above idle" goal
@@ -41,4 +41,4 @@ for size in $sizes; do
     "$(ratio "$high" 1024)" "$(ratio $((high - low)) 1024)" "<= 64"
 done
 echo "($runs runs per size; largest install peak against smallest idle peak)"
-load_line
+bench_load

@@ -23,7 +23,7 @@ done
 source bench/lib_install.sh
 work=$(mktemp -d "${BENCH_DIR:-/tmp}/pallund-install-scaling-XXXXXX")
 trap install_bench_cleanup EXIT
-build_invoke
+bench_build
 setup_env
 
 # Medians of launcher and tools for a package of $1 MiB in $2 files; sets l and b (seconds).
@@ -39,7 +39,7 @@ alternate() {
     bs+=("$wall")
   done
   rm -rf "$work/install" "$work/tools-dir"
-  l=$(median "${ls[@]}") b=$(median "${bs[@]}")
+  l=$(bench_median "${ls[@]}") b=$(bench_median "${bs[@]}")
 }
 per() { python3 -c "print(f'{float($1) * 1000 / float($2):.3f}')"; }
 
@@ -58,4 +58,4 @@ for count in $counts; do
     "$(per "$b" "$count")" "$(ratio "$l" "$b")"
 done
 echo "(medians of $runs alternating runs per row)"
-load_line
+bench_load

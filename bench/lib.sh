@@ -9,13 +9,14 @@ bench_repo=$(pwd)
 bench_runs=${BENCH_RUNS:-5}
 bench_pids=()
 
-# Sets `invoke`; BENCH_INVOKE names a launcher-invoke built elsewhere instead.
+# Sets `invoke`; BENCH_INVOKE names a launcher-invoke built elsewhere instead. An automation build,
+# so that PALLUND_CA_FILE lets it trust the stand-in over HTTPS.
 bench_build() {
   invoke=${BENCH_INVOKE:-}
   [ -n "$invoke" ] && return
   local build=${BENCH_BUILD:-$bench_repo/build-bench}
   cmake -S "$bench_repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-    -DPALLUND_BUILD_FRONTEND=OFF >/dev/null
+    -DPALLUND_BUILD_FRONTEND=OFF -DPALLUND_AUTOMATION=ON >/dev/null
   ninja -C "$build" launcher-invoke >/dev/null
   invoke=$build/tools/launcher-invoke
 }

@@ -1,17 +1,8 @@
 # Shared helpers of the install benchmarks (sourced, not run). The caller sets `repo` and `work`
 # (a scratch folder under /tmp or $BENCH_DIR) and calls install_bench_cleanup from its EXIT trap.
 
-# Builds launcher-invoke (an automation build, so that PALLUND_CA_FILE lets it trust the stand-in
-# over HTTPS) and sets `invoke`. BENCH_BUILD names an existing build folder to use instead.
-build_invoke() {
-  local build=${BENCH_BUILD:-$repo/build-bench}
-  if [ ! -f "$build/build.ninja" ]; then
-    cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
-      -DPALLUND_AUTOMATION=ON >/dev/null
-  fi
-  ninja -C "$build" launcher-invoke >/dev/null
-  invoke=$build/tools/launcher-invoke
-}
+# The build, medians and the load line are the shared ones of bench/lib.sh.
+source "$(dirname "${BASH_SOURCE[0]}")/lib.sh"
 
 standin_pid=
 # Starts a stand-in serving a package of $1 MiB in $2 files (its content is fixed by the size and
@@ -77,9 +68,7 @@ tools_install() {
   rm -f "$work/pkg.zip"
 }
 
-median() { printf '%s\n' "$@" | sort -g | awk '{a[NR]=$1} END {print (NR%2 ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2)}'; }
 ratio() { python3 -c "print(f'{float($1)/float($2):.3f}')"; }
-load_line() { echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)"; }
 
 # The idle host's peak resident KiB: a command that touches no network and no file.
 idle_rss() {
