@@ -10,7 +10,8 @@ bench_runs=${BENCH_RUNS:-5}
 bench_pids=()
 
 # Sets `invoke`; BENCH_INVOKE names a launcher-invoke built elsewhere instead. An automation build,
-# so that PALLUND_CA_FILE lets it trust the stand-in over HTTPS.
+# so that PALLUND_CA_FILE lets it trust the stand-in over HTTPS. The measured runs pass
+# --batch-output: a write for each of tens of thousands of event lines is the tool's own cost.
 bench_build() {
   invoke=${BENCH_INVOKE:-}
   [ -n "$invoke" ] && return

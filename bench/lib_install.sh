@@ -56,7 +56,7 @@ measure() {
 
 # launcher-invoke download_client of $1 (the manifest address) into $2.
 invoke_install() {
-  measure env PALLUND_CA_FILE="$ca" "$invoke" download_client \
+  measure env PALLUND_CA_FILE="$ca" "$invoke" --batch-output download_client \
     "{\"manifestUrl\":\"$1/data/latest.json\",\"targetDir\":\"$2\",\"eventName\":\"client:progress\"}"
   [ -f "$2/version.json" ] || { echo "download_client did not finish" >&2; exit 1; }
 }

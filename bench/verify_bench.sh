@@ -32,12 +32,12 @@ for set in $sets; do
   bench_sha256sum "$dir"
   ours=() ssl=() sums=() before=()
   for _ in $(seq "$bench_runs"); do
-    bench_time ours "$invoke" verify_install_checksums "$args"
+    bench_time ours "$invoke" --batch-output verify_install_checksums "$args"
     [ -z "${BENCH_BEFORE:-}" ] || bench_time before "$BENCH_BEFORE" verify_install_checksums "$args"
     bench_time ssl bench_openssl_8 "$dir"
     bench_time sums bench_sha256sum "$dir"
   done
-  rss=$(bench_rss "$invoke" verify_install_checksums "$args")
+  rss=$(bench_rss "$invoke" --batch-output verify_install_checksums "$args")
   o=$(bench_median "${ours[@]}") s=$(bench_median "${ssl[@]}") c=$(bench_median "${sums[@]}")
   label=$([ "$mib" = 0 ] && echo "tiny/$files" || echo "${mib}M/$files")
   printf '%-14s %9.3f %9.3f %9.3f %8s %8s %10d\n' "$label" "$o" "$s" "$c" "$(bench_ratio "$o" "$s")" \

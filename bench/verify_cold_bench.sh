@@ -22,7 +22,7 @@ args=$(bench_verify_args "$bench_base/set/checksum.json" "$dir")
 cold() { bench_evict "$dir"; bench_time "$@"; }
 ours=() ssl=() sums=() cats=()
 for _ in $(seq "$bench_runs"); do
-  cold ours "$invoke" verify_install_checksums "$args"
+  cold ours "$invoke" --batch-output verify_install_checksums "$args"
   cold ssl bench_openssl_8 "$dir"
   cold sums bench_sha256sum "$dir"
 done

@@ -26,7 +26,7 @@ row() {
   "$invoke" verify_install_checksums "$args" >/dev/null
   bench_openssl_8 "$dir"
   for _ in $(seq "$bench_runs"); do
-    bench_time ours "$invoke" verify_install_checksums "$args"
+    bench_time ours "$invoke" --batch-output verify_install_checksums "$args"
     bench_time ssl bench_openssl_8 "$dir"
   done
   local o s

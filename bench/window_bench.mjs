@@ -84,7 +84,7 @@ function freshHome(label) {
 async function headless(ready, command, args, home) {
   if (process.env.BENCH_TRACE) console.error('headless', command);
   const started = process.hrtime.bigint();
-  const child = spawn(opt.invoke, ['--ca-file', ready.ca, command, JSON.stringify(args)],
+  const child = spawn(opt.invoke, ['--ca-file', ready.ca, '--batch-output', command, JSON.stringify(args)],
     {env: hermeticEnv(home), stdio: ['ignore', 'ignore', 'inherit']});
   const status = await new Promise((resolve, reject) => {
     child.once('error', reject);

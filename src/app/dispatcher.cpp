@@ -6,6 +6,7 @@
 #include "client/download/download_client.hpp"
 #include "client/uninstall/uninstall_client.hpp"
 #include "client/update/install_state.hpp"
+#include "client/verify/result_text.hpp"
 #include "client/verify/verify_install.hpp"
 #include "config/app_context.hpp"
 #include "launcher/flags/flags.hpp"
@@ -20,17 +21,22 @@ namespace {
 using client::TransferSettings;
 using shell::AppHandle;
 using shell::Arguments;
-using Outcome = Result<Json>;
+using Outcome = Result<JsonText>;
 
 // Turns a command's typed result into the reply value (null for commands that return nothing).
 template <typename T>
 Outcome to_outcome(Result<T> result) {
   if (!result) return fail(std::move(result).error());
-  return Json(std::move(result).value());
+  return JsonText(Json(std::move(result).value()));
 }
 Outcome to_outcome(Status result) {
   if (!result) return fail(std::move(result).error());
-  return Json(nullptr);
+  return JsonText();
+}
+// A verification answers with a record per listed file: written straight from the results.
+Outcome to_outcome(Result<client::VerifyResult> result) {
+  if (!result) return fail(std::move(result).error());
+  return client::reply_text(*result);
 }
 
 // Decodes every argument first (in row order, stopping at the first bad one), then runs.
@@ -93,7 +99,7 @@ const std::array<Row, 14> kTable{{
     {"is_client_installed", false,
      [](const AppHandle& app, const Arguments& args, const TransferSettings&) -> Outcome {
        PALLUND_DECODE(dir, args.text("clientDir"));
-       return Json(client::is_client_installed(app, *dir));
+       return JsonText(Json(client::is_client_installed(app, *dir)));
      }},
     {"uninstall_client", false,
      [](const AppHandle& app, const Arguments& args, const TransferSettings&) -> Outcome {

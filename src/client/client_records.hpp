@@ -1,9 +1,9 @@
 #pragma once
 // The replies of the game-client commands, written as compact JSON with keys in this order.
 
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "common/json.hpp"
 
@@ -29,9 +29,11 @@ struct FileCheckResult {
   std::optional<std::string> actual_sha256;
 };
 
+// The results are kept as they are sent: the records of the checked files, in checking order,
+// written as compact JSON objects separated by commas. A large installation has tens of thousands.
 struct VerifyResult {
   bool all_ok = true;
-  std::vector<FileCheckResult> results;
+  std::shared_ptr<const std::string> records;
 };
 
 inline const char* to_string(FileStatus status) {
@@ -58,20 +60,6 @@ inline void to_json(Json& json, const CheckUpdateResult& r) {
   json = Json{{"has_update", r.has_update},
               {"installed_version", optional_text(r.installed_version)},
               {"latest_version", r.latest_version}};
-}
-
-inline void to_json(Json& json, const FileCheckResult& r) {
-  json = Json{{"file", r.file},
-              {"full_path", r.full_path},
-              {"status", to_string(r.status)},
-              {"expected_sha256", r.expected_sha256},
-              {"actual_sha256", optional_text(r.actual_sha256)}};
-}
-
-inline void to_json(Json& json, const VerifyResult& r) {
-  Json results = Json::array();
-  for (const auto& item : r.results) results.push_back(item);
-  json = Json{{"all_ok", r.all_ok}, {"results", std::move(results)}};
 }
 
 }  // namespace pallund::client

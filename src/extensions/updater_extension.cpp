@@ -126,7 +126,7 @@ bool UpdaterExtension::handle(shell::ExtensionCall& call) {
   if (call.operation == "check") {
     shell::spawn_task([core = core_, reply = call.reply] {
       auto answer = core->check();
-      answer ? reply.resolve(std::move(*answer)) : reply.reject(answer.error());
+      answer ? reply.resolve(*answer) : reply.reject(answer.error());
     });
     return true;
   }

@@ -158,6 +158,8 @@ class WholeBodySink final : public ResponseSink {
     response.head = head;
     if (!rules_.body_of_failures && !head.success()) return false;
     too_large = head.content_length && *head.content_length > rules_.limit;
+    // Room for the announced body at once rather than in doublings, each a copy.
+    if (!too_large && head.content_length) response.body.reserve(*head.content_length);
     return !too_large;
   }
   bool on_chunk(const char* data, std::size_t size) override {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/json.hpp"
+#include "common/json_text.hpp"
 #include "common/result.hpp"
 
 namespace pallund::shell {
@@ -28,8 +29,10 @@ class AppHandle {
   virtual Result<std::filesystem::path> app_cache_dir() const = 0;
 
   // Sends `payload` to every listener of `event` on the page. Safe from any thread; events and
-  // replies of one thread reach the page in the order they were sent.
-  virtual Status emit(const std::string& event, const Json& payload) const = 0;
+  // replies of one thread reach the page in the order they were sent. A name the shell does not
+  // take is refused.
+  Status emit(const std::string& event, const Json& payload) const;
+  Status emit(const std::string& event, const JsonText& payload) const;
 
   // Asks the application to end with `code`; returns at once.
   virtual void request_exit(int code) const = 0;
@@ -45,6 +48,10 @@ class AppHandle {
 
   // The native folder choice (one folder); none when the user cancels.
   virtual std::optional<std::string> choose_folder(const std::string& title) const = 0;
+
+ protected:
+  // `event` is a name the shell takes.
+  virtual void send_event(const std::string& event, const JsonText& payload) const = 0;
 };
 
 }  // namespace pallund::shell

@@ -144,14 +144,32 @@ Result<PageCall> parse_page_message(std::string_view message) {
   return call;
 }
 
-std::string reply_text(bool ok, const Json& value) {
-  return to_script_literal(Json{{"ok", ok}, {"value", value}});
+std::string reply_text(bool ok, const JsonText& value) {
+  JsonWriter out;
+  out.raw(ok ? "{\"ok\":true,\"value\":" : "{\"ok\":false,\"value\":");
+  value.append_to(out.out());
+  out.raw("}");
+  return std::move(out.out());
 }
 
-std::string event_script(const std::string& event, const Json& payload) {
-  const std::string text = to_script_literal(Json{{"event", event}, {"payload", payload}});
-  return "globalThis.__pallundRelay&&globalThis.__pallundRelay.event(" +
-         to_script_literal(Json(text)) + ");";
+std::string event_text(const std::string& event, const JsonText& payload) {
+  JsonWriter out;
+  out.raw("{");
+  out.key("event");
+  out.string(event);
+  out.raw(",");
+  out.key("payload");
+  payload.append_to(out.out());
+  out.raw("}");
+  return std::move(out.out());
+}
+
+std::string event_script(const std::string& event, const JsonText& payload) {
+  JsonWriter out;
+  out.raw("globalThis.__pallundRelay&&globalThis.__pallundRelay.event(");
+  out.string(event_text(event, payload));
+  out.raw(");");
+  return std::move(out.out());
 }
 
 std::string page_script(const platform::PlatformFacts& facts) {

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "common/json.hpp"
+#include "common/json_text.hpp"
 #include "common/result.hpp"
 #include "platform/platform_facts.hpp"
 
@@ -28,10 +29,13 @@ struct PageCall {
 Result<PageCall> parse_page_message(std::string_view message);
 
 // The answer to one post: the reply, or the rejection text as a JSON string.
-std::string reply_text(bool ok, const Json& value);
+std::string reply_text(bool ok, const JsonText& value);
 
 // Runs in the relay's world: hands an event to the page's listeners of `event`.
-std::string event_script(const std::string& event, const Json& payload);
+std::string event_script(const std::string& event, const JsonText& payload);
+
+// What the relay hands to the page's listeners: {"event": NAME, "payload": PAYLOAD}.
+std::string event_text(const std::string& event, const JsonText& payload);
 
 // The page script: defines `window.__shell`.
 std::string page_script(const platform::PlatformFacts& facts);

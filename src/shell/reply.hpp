@@ -8,19 +8,21 @@
 #include <string>
 
 #include "common/json.hpp"
+#include "common/json_text.hpp"
 
 namespace pallund::shell {
 
 class Reply {
  public:
   // `ok` true: `value` is the reply; false: `value` is the rejection (a JSON string).
-  using Sink = std::function<void(bool ok, Json value)>;
+  using Sink = std::function<void(bool ok, const JsonText& value)>;
 
   Reply() = default;
   explicit Reply(Sink sink) : state_(std::make_shared<State>(std::move(sink))) {}
 
-  void resolve(Json value) const { answer(true, std::move(value)); }
-  void reject(const std::string& text) const { answer(false, Json(text)); }
+  void resolve(const Json& value) const { answer(true, JsonText(value)); }
+  void resolve(const JsonText& value) const { answer(true, value); }
+  void reject(const std::string& text) const { answer(false, JsonText(Json(text))); }
 
  private:
   struct State {
@@ -29,9 +31,9 @@ class Reply {
     std::atomic<bool> answered{false};
   };
 
-  void answer(bool ok, Json value) const {
+  void answer(bool ok, const JsonText& value) const {
     if (!state_ || state_->answered.exchange(true)) return;
-    state_->sink(ok, std::move(value));
+    state_->sink(ok, value);
   }
 
   std::shared_ptr<State> state_;

@@ -184,8 +184,8 @@ class PageLinkTest : public ::testing::Test {
           } else if (call.name == "progress") {
             // A long command: events from a worker, then the reply from the same worker.
             workers_.emplace_back([this, reply = call.reply] {
-              link_->send_event("client:progress", Json{{"n", 1}});
-              link_->send_event("client:progress", Json{{"n", 2}});
+              link_->send_event("client:progress", JsonText(Json{{"n", 1}}));
+              link_->send_event("client:progress", JsonText(Json{{"n", 2}}));
               reply.resolve("done");
             });
           } else if (call.name == "later") {
@@ -332,7 +332,7 @@ TEST_F(PageLinkTest, ANewDocumentGetsNothingMeantForTheOldOne) {
   EXPECT_EQ(delivered_[0]["answer"], 1);
   // Queued for the old document, still on their way when the new one starts.
   later_.resolve("late");
-  link_->send_event("client:progress", Json{{"n", 1}});
+  link_->send_event("client:progress", JsonText(Json{{"n", 1}}));
   link_->new_document();
   EXPECT_FALSE(registry_->has_listeners("client:progress"));
   link_->receive("http://pallund.localhost/", post(1, "echo", {{"fresh", true}}));

@@ -1,6 +1,9 @@
-// launcher-invoke [--ca-file FILE] NAME 'JSON-ARGS': runs one host command through the launcher's
-// own bridge and dispatcher without a window, printing each event and then the answer as one JSON
-// line each. --ca-file adds a CA the client commands trust (the build's setting otherwise).
+// launcher-invoke [--ca-file FILE] [--batch-output] NAME 'JSON-ARGS': runs one host command
+// through the launcher's own bridge and dispatcher without a window, printing each event and then
+// the answer as one JSON line each. --ca-file adds a CA the client commands trust (the build's
+// setting otherwise). Each event line is written out as it comes, unless --batch-output asks for
+// the output in blocks (for benchmarks, where a write per event of tens of thousands would be
+// the tool's own cost).
 // launcher-invoke --start-up: runs the launcher's setup hook as a start would, without a window.
 // launcher-invoke --self-update: the update screen's calls with the program's own extensions: the
 // self-updater's check and, when it offers an update, its download and installer start; ends with
@@ -23,12 +26,18 @@
 #include "shell/task_runtime.hpp"
 
 using pallund::Json;
+using pallund::JsonText;
 
 namespace {
 
 // As the bridge writes them: bytes that are not UTF-8 (names from a package) become U+FFFD.
 std::string line(const Json& value) {
   return value.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// In its pieces: a joined text is never copied into one string here.
+void write_text(const JsonText& text) {
+  std::cout << text.head() << text.middle() << text.tail();
 }
 
 void print_answer(std::mutex& out, const pallund::shell::InvokeOutcome& outcome) {
@@ -66,14 +75,22 @@ int self_update(const std::shared_ptr<pallund::shell::HeadlessApp>& app, std::mu
 int invoke(int argc, char** argv) {
   pallund::client::TransferSettings transfer = pallund::app::configured_transfer_settings();
   int first = 1;
-  if (argc > 2 && std::string_view(argv[1]) == "--ca-file") {
-    transfer.extra_ca_file = argv[2];
-    first = 3;
+  bool batch_output = false;
+  for (;;) {
+    if (argc > first + 1 && std::string_view(argv[first]) == "--ca-file") {
+      transfer.extra_ca_file = argv[first + 1];
+      first += 2;
+    } else if (argc > first && std::string_view(argv[first]) == "--batch-output") {
+      batch_output = true;
+      first += 1;
+    } else {
+      break;
+    }
   }
   const int rest = argc - first;
   if (rest < 1 || rest > 2) {
-    std::cerr << "usage: launcher-invoke [--ca-file FILE] NAME ['JSON-ARGS'] | launcher-invoke "
-                 "--start-up | launcher-invoke [--ca-file FILE] --self-update\n";
+    std::cerr << "usage: launcher-invoke [--ca-file FILE] [--batch-output] NAME ['JSON-ARGS'] | "
+                 "launcher-invoke --start-up | launcher-invoke [--ca-file FILE] --self-update\n";
     return 2;
   }
   if (rest == 1 && std::string_view(argv[first]) == "--start-up") {
@@ -83,13 +100,15 @@ int invoke(int argc, char** argv) {
   }
   auto app = std::make_shared<pallund::shell::HeadlessApp>(pallund::config::kIdentifier);
   std::mutex out;
-  // Written piece by piece: wrapping the payload in a new object would copy it, and the last
-  // event of a verification holds every result.
-  app->on_event([&out](const std::string& event, const Json& payload) {
-    const std::string text =
-        "{\"event\":" + line(Json(event)) + ",\"payload\":" + line(payload) + "}";
+  // The payload as the page receives it, never parsed or written again: the last event of a
+  // verification holds every result.
+  app->on_event([&out, batch_output](const std::string& event, const JsonText& payload) {
+    const std::string head = "{\"event\":" + line(Json(event)) + ",\"payload\":";
     std::lock_guard lock(out);
-    std::cout << text << std::endl;
+    std::cout << head;
+    write_text(payload);
+    std::cout << "}\n";
+    if (!batch_output) std::cout.flush();
   });
   if (rest == 1 && std::string_view(argv[first]) == "--self-update") {
     return self_update(app, out, std::move(transfer));
@@ -105,13 +124,15 @@ int invoke(int argc, char** argv) {
   pallund::shell::Extensions extensions;
   pallund::shell::Bridge bridge(app, pallund::app::command_handler(std::move(transfer)), extensions,
                                 pallund::config::operation_allowed);
-  auto outcome = pallund::shell::invoke_and_wait(bridge, argv[first], std::move(args));
+  auto answer = pallund::shell::invoke_and_wait_text(bridge, argv[first], std::move(args));
   // The answer comes before its task thread has ended; exit() must not run under it.
   pallund::shell::wait_for_tasks();
   std::lock_guard lock(out);
   for (int code : app->exit_requests()) std::cout << line(Json{{"exit", code}}) << "\n";
-  std::cout << line(Json{{outcome.ok ? "ok" : "err", outcome.value}}) << std::endl;
-  return outcome.ok ? 0 : 1;
+  std::cout << (answer.ok ? "{\"ok\":" : "{\"err\":");
+  write_text(answer.value);
+  std::cout << "}" << std::endl;
+  return answer.ok ? 0 : 1;
 }
 
 }  // namespace
@@ -119,6 +140,8 @@ int invoke(int argc, char** argv) {
 // An exception that escapes is a fault of ours; it is reported as one instead of aborting with a
 // core dump that a calling test would only see as a signal.
 int main(int argc, char** argv) {
+  // Nothing here writes through C's stdio; the stream's own buffer spares a call per piece.
+  std::ios::sync_with_stdio(false);
   try {
     return invoke(argc, argv);
   } catch (const std::exception& error) {

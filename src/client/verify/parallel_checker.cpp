@@ -23,7 +23,7 @@ ParallelChecker::ParallelChecker(const std::string& install_path, const Checksum
                                  unsigned threads)
     : install_path_(install_path) {
   entries_.reserve(list.size());
-  for (const auto& [key, digest] : list) entries_.push_back({&key, &digest, std::nullopt, 0});
+  for (const auto& [key, digest] : list) entries_.push_back({&key, &digest, false, 0});
   const std::size_t count = std::min<std::size_t>(std::max(threads, 1u), entries_.size());
   if (count == 0) return;
   sizing_left_ = count;
@@ -33,6 +33,12 @@ ParallelChecker::ParallelChecker(const std::string& install_path, const Checksum
 ParallelChecker::~ParallelChecker() {
   stop_ = true;
   for (auto& worker : workers_) worker.join();
+}
+
+std::optional<std::filesystem::path> ParallelChecker::path_of(const std::string& key) const {
+  auto joined = safe_join(install_path_, key);
+  if (!joined) return std::nullopt;
+  return platform::path_from_utf8(*joined);
 }
 
 void ParallelChecker::sort_largest_first() {
@@ -59,11 +65,10 @@ void ParallelChecker::work() {
   for (std::size_t i = next_sized_++; i < entries_.size() && !stop_; i = next_sized_++) {
     Entry& entry = entries_[i];
     // A key that is not made of plain names is never looked up.
-    auto joined = safe_join(install_path_, *entry.key);
-    if (!joined) continue;
-    auto path = platform::path_from_utf8(*joined);
-    if (auto size = platform::metadata_size(path)) {
-      entry.path = std::move(path);
+    auto path = path_of(*entry.key);
+    if (!path) continue;
+    if (auto size = platform::metadata_size(*path)) {
+      entry.found = true;
       entry.size = *size;
     }
   }
@@ -78,19 +83,26 @@ void ParallelChecker::work() {
 }
 
 CheckedEntry ParallelChecker::check(const Entry& entry, FileHasher& hasher) const {
-  CheckedEntry checked{{*entry.key, join_path_text(install_path_, *entry.key), FileStatus::Missing,
-                        normalize_hash(*entry.digest), std::nullopt},
-                       {}};
-  if (!entry.path) return checked;
-  auto digest = hasher.hash(*entry.path);
-  if (!digest) {
-    checked.error = digest.error();
-    return checked;
+  CheckedEntry checked;
+  checked.file = entry.key;
+  FileCheckResult result{*entry.key, join_path_text(install_path_, *entry.key), FileStatus::Missing,
+                         normalize_hash(*entry.digest), std::nullopt};
+  if (entry.found) {
+    auto digest = hasher.hash(*path_of(*entry.key));
+    if (!digest) {
+      checked.error = digest.error();
+      return checked;
+    }
+    result.actual_sha256 = normalize_hash(*digest);
+    result.status =
+        *result.actual_sha256 == result.expected_sha256 ? FileStatus::Ok : FileStatus::Mismatch;
   }
-  auto& result = checked.result;
-  result.actual_sha256 = normalize_hash(*digest);
-  result.status =
-      *result.actual_sha256 == result.expected_sha256 ? FileStatus::Ok : FileStatus::Mismatch;
+  checked.status = result.status;
+  JsonWriter record;
+  record.out().reserve(record_size_hint(result.file.size(), install_path_.size()));
+  write_record(record, result);
+  checked.record = std::move(record.out());
+  if (result.status != FileStatus::Ok) checked.failed = std::move(result);
   return checked;
 }
 

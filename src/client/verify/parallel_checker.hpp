@@ -1,7 +1,7 @@
 #pragma once
 // Checks the entries of a checksum list on one thread per core (bounded), largest files first:
 // the sizes are read up front, so the biggest files start at once and the small ones fill the
-// gaps. Each thread hashes through its own buffer and builds the entry's record; the caller takes
+// gaps. Each thread hashes through its own buffer and writes the entry's record; the caller takes
 // the records in the order they were finished, which is the checking order of the events, the
 // log lines and the results.
 
@@ -21,12 +21,17 @@
 #include "client/client_records.hpp"
 #include "client/hash/sha256.hpp"
 #include "client/verify/checksum_list.hpp"
+#include "client/verify/result_text.hpp"
 
 namespace pallund::client {
 
+// One checked entry, its record already written on the thread that checked it.
 struct CheckedEntry {
-  FileCheckResult result;
-  std::error_code error;  // the file exists but could not be hashed; `result` is then unused
+  const std::string* file = nullptr;  // the key as the list writes it
+  FileStatus status = FileStatus::Missing;
+  std::string record;                     // the entry's FileCheckResult as compact JSON
+  std::optional<FileCheckResult> failed;  // the result of a missing or differing file
+  std::error_code error;  // the file exists but could not be hashed; nothing else is then set
 };
 
 class ParallelChecker {
@@ -46,10 +51,12 @@ class ParallelChecker {
   static unsigned default_threads();
 
  private:
+  // No path is kept: tens of thousands of them, each split into its parts, cost more memory than
+  // joining the key again when the file is opened.
   struct Entry {
     const std::string* key;
     const std::string* digest;
-    std::optional<std::filesystem::path> path;  // none: missing, never to be opened
+    bool found = false;  // false: missing, never to be opened
     std::uint64_t size = 0;
   };
   void work();
@@ -59,6 +66,8 @@ class ParallelChecker {
   void sized_and_sorted();
   void sort_largest_first();
   CheckedEntry check(const Entry& entry, FileHasher& hasher) const;
+  // None for a key that is not made of plain names.
+  std::optional<std::filesystem::path> path_of(const std::string& key) const;
 
   const std::string& install_path_;
   std::vector<Entry> entries_;

@@ -3,6 +3,7 @@
 #include "client/verify/checksum_list.hpp"
 #include "client/verify/launch_client.hpp"
 #include "client/verify/parallel_checker.hpp"
+#include "client/verify/result_text.hpp"
 #include "client/verify/verify_error.hpp"
 #include "client/verify/verify_events.hpp"
 #include "files/install_folder_check.hpp"
@@ -11,6 +12,13 @@
 namespace pallund::client {
 namespace {
 
+// Room for every record at once, so that the text is never copied as it grows.
+std::size_t records_size(const ChecksumMap& list, std::size_t install_path) {
+  std::size_t size = 0;
+  for (const auto& [key, digest] : list) size += record_size_hint(key.size(), install_path) + 1;
+  return size;
+}
+
 class Verification {
  public:
   Verification(const shell::AppHandle& app, const TransferSettings& transfer,
@@ -18,6 +26,7 @@ class Verification {
       : app_(app), transfer_(transfer), install_path_(install_path), event_name_(event_name) {}
 
   void emit(const Json& event) const { (void)app_.emit(event_name_, event); }
+  void emit(const JsonText& event) const { (void)app_.emit(event_name_, event); }
   void log(const std::string& message) const { log::log_error(app_, message); }
 
   Result<VerifyResult, VerifyError> run(const std::string& url) {
@@ -32,18 +41,22 @@ class Verification {
 
     ParallelChecker checker(install_path_, *list);
     VerifyResult result;
-    result.results.reserve(list->size());
+    std::string records;
+    records.reserve(records_size(*list, install_path_.size()));
+    std::uint64_t checked_count = 0;
     for (auto batch = checker.take(); !batch.empty(); batch = checker.take()) {
       for (auto& checked : batch) {
         if (checked.error) return fail(VerifyError::io_error(IoFailure::from(checked.error)));
-        const FileCheckResult& entry = result.results.emplace_back(std::move(checked.result));
-        if (entry.status != FileStatus::Ok) {
+        if (checked.failed) {
           result.all_ok = false;
-          log_failed(entry);
+          log_failed(*checked.failed);
         }
-        emit(verify_event::progress(result.results.size(), total, entry.file, entry.status));
+        if (checked_count++ > 0) records.push_back(',');
+        records.append(checked.record);
+        emit(verify_event::progress(checked_count, total, *checked.file, checked.status));
       }
     }
+    result.records = std::make_shared<const std::string>(std::move(records));
     if (result.all_ok) {
       emit(verify_event::status("ok"));
       if (auto launched = launch_client(install_path_); !launched) {

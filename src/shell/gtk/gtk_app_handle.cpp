@@ -4,7 +4,6 @@
 
 #include "platform/app_dirs.hpp"
 #include "platform/opener.hpp"
-#include "shell/event_name.hpp"
 #include "shell/gtk/main_queue.hpp"
 #include "shell/gtk/native_dialogs.hpp"
 
@@ -40,10 +39,8 @@ Result<std::filesystem::path> GtkAppHandle::app_cache_dir() const {
   return platform::resolve_app_dir(platform::AppDir::Cache, identifier_);
 }
 
-Status GtkAppHandle::emit(const std::string& event, const Json& payload) const {
-  if (!shell::is_valid_event_name(event)) return fail(shell::kInvalidEventNameText);
+void GtkAppHandle::send_event(const std::string& event, const JsonText& payload) const {
   if (registry_->has_listeners(event)) page_.send_event(event, payload);
-  return {};
 }
 
 void GtkAppHandle::request_exit(int code) const {

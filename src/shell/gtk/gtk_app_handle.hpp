@@ -21,7 +21,6 @@ class GtkAppHandle final : public shell::AppHandle {
 
   Result<std::filesystem::path> app_data_dir() const override;
   Result<std::filesystem::path> app_cache_dir() const override;
-  Status emit(const std::string& event, const Json& payload) const override;
   void request_exit(int code) const override;
   Status open_with_system(const std::string& path_or_url) const override;
   Status reveal_in_file_manager(const std::string& path) const override;
@@ -29,6 +28,8 @@ class GtkAppHandle final : public shell::AppHandle {
   std::optional<std::string> choose_folder(const std::string& title) const override;
 
  private:
+  void send_event(const std::string& event, const JsonText& payload) const override;
+
   std::string identifier_;
   std::shared_ptr<shell::EventRegistry> registry_;
   PageBridge& page_;

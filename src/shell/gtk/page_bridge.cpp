@@ -64,7 +64,7 @@ std::shared_ptr<PostReply> hold_reply(JSCValue* value, WebKitScriptMessageReply*
 
 // Every post is answered: the reply is sent on the main loop, behind the events sent before it.
 shell::Reply answer_through(std::shared_ptr<PostReply> held) {
-  return shell::Reply([held = std::move(held)](bool ok, const Json& value) {
+  return shell::Reply([held = std::move(held)](bool ok, const JsonText& value) {
     post_to_main([held, text = shell::reply_text(ok, value)] { held->answer(text); });
   });
 }
@@ -109,7 +109,7 @@ void PageBridge::open() {
   for (auto& call : held) bridge_->handle(std::move(call));
 }
 
-void PageBridge::send_event(const std::string& event, const Json& payload) {
+void PageBridge::send_event(const std::string& event, const JsonText& payload) {
   post_to_main(
       [this, generation = generation_.load(), script = shell::event_script(event, payload)] {
         if (!view_ || view_destroyed_ || generation != generation_.load()) return;

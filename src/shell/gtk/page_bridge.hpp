@@ -36,7 +36,7 @@ class PageBridge {
 
   // Any thread: hands the event to the listeners of the page as it is now; a page loaded later
   // never gets it.
-  void send_event(const std::string& event, const Json& payload);
+  void send_event(const std::string& event, const JsonText& payload);
 
  private:
   static gboolean on_message(WebKitUserContentManager*, JSCValue* value,

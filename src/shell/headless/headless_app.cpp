@@ -3,7 +3,6 @@
 #include <future>
 
 #include "platform/app_dirs.hpp"
-#include "shell/event_name.hpp"
 
 namespace pallund::shell {
 
@@ -17,19 +16,18 @@ Result<std::filesystem::path> HeadlessApp::app_cache_dir() const {
   return platform::resolve_app_dir(platform::AppDir::Cache, identifier_);
 }
 
-Status HeadlessApp::emit(const std::string& event, const Json& payload) const {
-  if (!is_valid_event_name(event)) return fail(kInvalidEventNameText);
+// Recorded events are read back as the page would read them.
+void HeadlessApp::send_event(const std::string& event, const JsonText& payload) const {
   EventListener listener;
   {
     std::lock_guard lock(mutex_);
     if (!listener_) {
-      events_.push_back({event, payload});
-      return {};
+      events_.push_back({event, Json::parse(payload.str())});
+      return;
     }
     listener = listener_;
   }
   listener(event, payload);
-  return {};
 }
 
 void HeadlessApp::request_exit(int code) const {
@@ -94,13 +92,20 @@ std::vector<MessageDialog> HeadlessApp::messages() const {
   return messages_;
 }
 
-InvokeOutcome invoke_and_wait(const Bridge& bridge, const std::string& name, Json args,
-                              const std::string& window_label, bool local_origin) {
-  auto answer = std::make_shared<std::promise<InvokeOutcome>>();
+InvokeAnswer invoke_and_wait_text(const Bridge& bridge, const std::string& name, Json args,
+                                  const std::string& window_label, bool local_origin) {
+  auto answer = std::make_shared<std::promise<InvokeAnswer>>();
   auto future = answer->get_future();
-  Reply reply([answer](bool ok, Json value) { answer->set_value({ok, std::move(value)}); });
+  Reply reply([answer](bool ok, const JsonText& value) { answer->set_value({ok, value}); });
   bridge.handle({name, std::move(args), window_label, local_origin, reply});
   return future.get();
+}
+
+InvokeOutcome invoke_and_wait(const Bridge& bridge, const std::string& name, Json args,
+                              const std::string& window_label, bool local_origin) {
+  const InvokeAnswer answer =
+      invoke_and_wait_text(bridge, name, std::move(args), window_label, local_origin);
+  return {answer.ok, Json::parse(answer.value.str())};
 }
 
 }  // namespace pallund::shell

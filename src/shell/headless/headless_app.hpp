@@ -24,7 +24,6 @@ class HeadlessApp final : public AppHandle {
 
   Result<std::filesystem::path> app_data_dir() const override;
   Result<std::filesystem::path> app_cache_dir() const override;
-  Status emit(const std::string& event, const Json& payload) const override;
   void request_exit(int code) const override;
   Status open_with_system(const std::string& path_or_url) const override;
   Status reveal_in_file_manager(const std::string& path) const override;
@@ -36,7 +35,7 @@ class HeadlessApp final : public AppHandle {
 
   // Called for every event as it is emitted (from the emitting thread), in place of recording it:
   // a tool that prints events keeps no list of them (a verification sends tens of thousands).
-  using EventListener = std::function<void(const std::string& event, const Json& payload)>;
+  using EventListener = std::function<void(const std::string& event, const JsonText& payload)>;
   void on_event(EventListener listener);
 
   std::vector<RecordedEvent> events() const;
@@ -46,6 +45,8 @@ class HeadlessApp final : public AppHandle {
   std::vector<MessageDialog> messages() const;
 
  private:
+  void send_event(const std::string& event, const JsonText& payload) const override;
+
   std::string identifier_;
   mutable std::mutex mutex_;
   mutable std::vector<RecordedEvent> events_;
@@ -62,7 +63,17 @@ struct InvokeOutcome {
   Json value;  // the reply, or the rejection text as a JSON string
 };
 
+// The answer as the page receives it, as text.
+struct InvokeAnswer {
+  bool ok = false;
+  JsonText value;
+};
+
 // Sends one call through `bridge` as the embedded page in "main" would, and waits for its answer.
+InvokeAnswer invoke_and_wait_text(const Bridge& bridge, const std::string& name, Json args,
+                                  const std::string& window_label = "main",
+                                  bool local_origin = true);
+// The same, with the answer read back.
 InvokeOutcome invoke_and_wait(const Bridge& bridge, const std::string& name, Json args,
                               const std::string& window_label = "main", bool local_origin = true);
 

@@ -126,7 +126,7 @@ void PageLink::receive(std::string_view source, std::string_view message) {
   }
   const std::uint64_t generation = generation_.load();
   shell::Reply reply([this, generation, n = post["post"].get<std::uint64_t>(),
-                      doc = post["doc"].get<std::string>()](bool ok, Json value) {
+                      doc = post["doc"].get<std::string>()](bool ok, const JsonText& value) {
     send_to(generation, Json{{"answer", n}, {"doc", doc}, {"text", shell::reply_text(ok, value)}});
   });
   if (!post.contains("text") || !post["text"].is_string()) {
@@ -149,10 +149,9 @@ void PageLink::receive(std::string_view source, std::string_view message) {
   bridge_->handle(std::move(call));
 }
 
-void PageLink::send_event(const std::string& event, const Json& payload) {
+void PageLink::send_event(const std::string& event, const JsonText& payload) {
   // The text the relay hands to the page's listeners, as on every backend.
-  send_to(generation_.load(),
-          Json{{"event", json_text(Json{{"event", event}, {"payload", payload}})}});
+  send_to(generation_.load(), Json{{"event", shell::event_text(event, payload)}});
 }
 
 // Through the queue even from the window's thread: a reply never overtakes an event that a

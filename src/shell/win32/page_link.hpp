@@ -52,7 +52,7 @@ class PageLink {
   void receive(std::string_view source, std::string_view message);
 
   // Any thread: an event for the page's listeners as the page is now.
-  void send_event(const std::string& event, const Json& payload);
+  void send_event(const std::string& event, const JsonText& payload);
 
  private:
   void send_to(std::uint64_t generation, Json message);

@@ -8,7 +8,6 @@
 
 #include "platform/app_dirs.hpp"
 #include "platform/opener.hpp"
-#include "shell/event_name.hpp"
 #include "shell/win32/native_dialogs.hpp"
 #include "shell/win32/wide_text.hpp"
 
@@ -33,10 +32,8 @@ Result<std::filesystem::path> Win32AppHandle::app_cache_dir() const {
   return platform::resolve_app_dir(platform::AppDir::Cache, identifier_);
 }
 
-Status Win32AppHandle::emit(const std::string& event, const Json& payload) const {
-  if (!shell::is_valid_event_name(event)) return fail(shell::kInvalidEventNameText);
+void Win32AppHandle::send_event(const std::string& event, const JsonText& payload) const {
   if (registry_->has_listeners(event)) page_.send_event(event, payload);
-  return {};
 }
 
 void Win32AppHandle::request_exit(int code) const {

@@ -23,7 +23,6 @@ class Win32AppHandle final : public shell::AppHandle {
 
   Result<std::filesystem::path> app_data_dir() const override;
   Result<std::filesystem::path> app_cache_dir() const override;
-  Status emit(const std::string& event, const Json& payload) const override;
   void request_exit(int code) const override;
   Status open_with_system(const std::string& path_or_url) const override;
   Status reveal_in_file_manager(const std::string& path) const override;
@@ -31,6 +30,8 @@ class Win32AppHandle final : public shell::AppHandle {
   std::optional<std::string> choose_folder(const std::string& title) const override;
 
  private:
+  void send_event(const std::string& event, const JsonText& payload) const override;
+
   std::string identifier_;
   std::shared_ptr<shell::EventRegistry> registry_;
   PageLink& page_;

@@ -16,6 +16,11 @@ using client::CheckedEntry;
 using client::FileStatus;
 using client::ParallelChecker;
 
+// The record as the page reads it.
+Json record_of(const CheckedEntry& entry) {
+  return Json::parse(entry.record);
+}
+
 std::vector<CheckedEntry> take_all(ParallelChecker& checker) {
   std::vector<CheckedEntry> all;
   for (auto batch = checker.take(); !batch.empty(); batch = checker.take()) {
@@ -54,8 +59,7 @@ TEST_F(ParallelCheck, OneThreadChecksTheLargestFilesFirstAndTiesInListOrder) {
   ASSERT_EQ(all.size(), list_.size());
   std::vector<std::pair<std::size_t, std::string>> seen;
   for (const auto& entry : all) {
-    seen.emplace_back(sizes_.contains(entry.result.file) ? sizes_[entry.result.file] : 0,
-                      entry.result.file);
+    seen.emplace_back(sizes_.contains(*entry.file) ? sizes_[*entry.file] : 0, *entry.file);
   }
   auto expected = seen;
   // Largest first; equal sizes (the missing entries among them) keep the list's order.
@@ -74,19 +78,25 @@ TEST_F(ParallelCheck, ManyThreadsReportEveryEntryOnceWithItsStatus) {
     ParallelChecker checker(install_, list_, threads);
     std::set<std::string> files;
     for (const auto& entry : take_all(checker)) {
-      const auto& r = entry.result;
-      EXPECT_FALSE(entry.error) << r.file;
-      EXPECT_TRUE(files.insert(r.file).second) << r.file << " twice";
-      EXPECT_EQ(r.full_path, install_ + "/" + r.file);
-      EXPECT_EQ(r.expected_sha256, list_[r.file]);
-      if (!sizes_.contains(r.file)) {
-        EXPECT_EQ(r.status, FileStatus::Missing) << r.file;
-        EXPECT_FALSE(r.actual_sha256.has_value());
+      const Json r = record_of(entry);
+      const std::string file = r["file"];
+      EXPECT_FALSE(entry.error) << file;
+      EXPECT_EQ(file, *entry.file);
+      EXPECT_TRUE(files.insert(file).second) << file << " twice";
+      EXPECT_EQ(r["full_path"], install_ + "/" + file);
+      EXPECT_EQ(r["expected_sha256"], list_[file]);
+      const bool differs = list_[file] == std::string(64, '0');
+      const FileStatus status = !sizes_.contains(file) ? FileStatus::Missing
+                                : differs              ? FileStatus::Mismatch
+                                                       : FileStatus::Ok;
+      EXPECT_EQ(entry.status, status) << file;
+      EXPECT_EQ(r["status"], client::to_string(status)) << file;
+      // Only a missing or differing file keeps its result, for its log line.
+      EXPECT_EQ(entry.failed.has_value(), status != FileStatus::Ok) << file;
+      if (status == FileStatus::Missing) {
+        EXPECT_TRUE(r["actual_sha256"].is_null());
       } else {
-        EXPECT_EQ(r.status,
-                  r.expected_sha256 == std::string(64, '0') ? FileStatus::Mismatch : FileStatus::Ok)
-            << r.file;
-        EXPECT_EQ(*r.actual_sha256, *client::sha256_file(dir_.path() / r.file));
+        EXPECT_EQ(r["actual_sha256"], *client::sha256_file(dir_.path() / file));
       }
     }
     EXPECT_EQ(files.size(), list_.size()) << threads << " threads";

@@ -102,7 +102,6 @@ class FailingOpener final : public shell::AppHandle {
   explicit FailingOpener(const shell::AppHandle& base) : base_(base) {}
   Result<fs::path> app_data_dir() const override { return base_.app_data_dir(); }
   Result<fs::path> app_cache_dir() const override { return base_.app_cache_dir(); }
-  Status emit(const std::string& e, const Json& p) const override { return base_.emit(e, p); }
   void request_exit(int code) const override { base_.request_exit(code); }
   Status open_with_system(const std::string&) const override { return fail("no handler"); }
   Status reveal_in_file_manager(const std::string&) const override { return fail("no handler"); }
@@ -112,6 +111,10 @@ class FailingOpener final : public shell::AppHandle {
   }
 
  private:
+  void send_event(const std::string& e, const JsonText& p) const override {
+    (void)base_.emit(e, p);
+  }
+
   const shell::AppHandle& base_;
 };
 

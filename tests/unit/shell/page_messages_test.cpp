@@ -70,16 +70,24 @@ TEST(PageMessagesTest, WhatCannotBeDecodedIsAnErrorWithAText) {
 }
 
 TEST(PageMessagesTest, AnswersAndEventsCarryJsonThatStaysValid) {
-  EXPECT_EQ(reply_text(true, Json({{"a", "</script>"}})),
+  EXPECT_EQ(reply_text(true, JsonText(Json({{"a", "</script>"}}))),
             R"({"ok":true,"value":{"a":"</script>"}})");
-  EXPECT_EQ(reply_text(false, Json("command x not found")),
+  EXPECT_EQ(reply_text(false, JsonText(Json("command x not found"))),
             R"({"ok":false,"value":"command x not found"})");
-  EXPECT_EQ(event_script("client:progress", Json({{"type", "done"}})),
+  EXPECT_EQ(event_script("client:progress", JsonText(Json({{"type", "done"}}))),
             R"(globalThis.__pallundRelay&&globalThis.__pallundRelay.event()"
             R"("{\"event\":\"client:progress\",\"payload\":{\"type\":\"done\"}}");)");
+  // A joined text goes out whole.
+  const auto middle = std::make_shared<const std::string>(R"("x":[1,2)");
+  EXPECT_EQ(reply_text(true, JsonText::joined("{", middle, "]}")),
+            R"({"ok":true,"value":{"x":[1,2]}})");
+  EXPECT_EQ(event_text("e", JsonText::joined(R"({"type":"done",)", middle, "]}")),
+            R"({"event":"e","payload":{"type":"done","x":[1,2]}})");
   // Invalid UTF-8 from a file name must not break the answer or the script.
-  EXPECT_NE(reply_text(true, Json(std::string("\xff"))).find("\xEF\xBF\xBD"), std::string::npos);
-  EXPECT_NE(event_script("e", Json(std::string("\xff"))).find("\xEF\xBF\xBD"), std::string::npos);
+  EXPECT_NE(reply_text(true, JsonText(Json(std::string("\xff")))).find("\xEF\xBF\xBD"),
+            std::string::npos);
+  EXPECT_NE(event_script("e", JsonText(Json(std::string("\xff")))).find("\xEF\xBF\xBD"),
+            std::string::npos);
 }
 
 TEST(PageMessagesTest, ScriptsCarryThePlatformFactsAndThePostExpression) {
