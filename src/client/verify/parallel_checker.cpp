@@ -13,6 +13,10 @@ namespace {
 // Past this, more threads only queue for the disk and each costs a 1 MiB buffer.
 constexpr unsigned kMaxThreads = 16;
 
+// A thread hands on what it finished after this many entries or bytes.
+constexpr std::size_t kGroupEntries = 16;
+constexpr std::uint64_t kGroupBytes = std::uint64_t{1} << 20;
+
 }  // namespace
 
 unsigned ParallelChecker::default_threads() {
@@ -74,12 +78,29 @@ void ParallelChecker::work() {
   }
   sized_and_sorted();
   FileHasher hasher;
+  // Finished entries are handed on in groups, one lock and one wake-up for each, but never
+  // after more than a few milliseconds of hashing: files come largest first, so a group that
+  // reached its size in bytes is handed on at once, and later files are no larger.
+  std::vector<CheckedEntry> group;
+  std::uint64_t group_bytes = 0;
   for (std::size_t n = next_checked_++; n < order_.size() && !stop_; n = next_checked_++) {
-    CheckedEntry checked = check(entries_[order_[n]], hasher);
-    std::lock_guard lock(mutex_);
-    finished_.push_back(std::move(checked));
-    finished_ready_.notify_one();
+    const Entry& entry = entries_[order_[n]];
+    group.push_back(check(entry, hasher));
+    group_bytes += entry.size;
+    if (group.size() >= kGroupEntries || group_bytes >= kGroupBytes || group.back().error) {
+      hand_on(group);
+      group_bytes = 0;
+    }
   }
+  hand_on(group);
+}
+
+void ParallelChecker::hand_on(std::vector<CheckedEntry>& group) {
+  if (group.empty()) return;
+  std::lock_guard lock(mutex_);
+  for (auto& checked : group) finished_.push_back(std::move(checked));
+  finished_ready_.notify_one();
+  group.clear();
 }
 
 CheckedEntry ParallelChecker::check(const Entry& entry, FileHasher& hasher) const {

@@ -60,6 +60,7 @@ class ParallelChecker {
     std::uint64_t size = 0;
   };
   void work();
+  void hand_on(std::vector<CheckedEntry>& group);
   // The last thread to finish reading sizes sorts the entries; the others wait for it. A mutex
   // and a condition rather than std::barrier, whose waits this compiler's library can lose on
   // Windows (a thread then sleeps in it for ever).
