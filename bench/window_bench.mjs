@@ -1,8 +1,9 @@
 // The real window against launcher-invoke: a client install and its verification started from the
 // home view (a real click under Xvfb, timed in the page from the click until the page shows the
-// flow's end: the start button after the install, "Kliens indítása..." after the verification,
-// which the page shows only once it has handled every progress event), next to the same two
-// commands run headless. Goal: window <= 1.1 x headless for each. Runs alternate.
+// flow's end: the start button after the install, and again after the verification, once the
+// page has handled every one of its events), next to the same commands
+// run headless (for the install: the download and the client check the page runs after it).
+// Goal: window <= 1.1 x headless for each. Runs alternate.
 //
 // node bench/window_bench.mjs --launcher BUILD/src/app/pallund-launcher
 //   --invoke BUILD/tools/launcher-invoke [--http-port 19680 --https-port 19681] [--mib 512]
@@ -45,8 +46,11 @@ opt.invoke = resolve(opt.invoke);
 
 const root = mkdtempSync(join(process.env.BENCH_DIR ?? tmpdir(), 'pallund-window-bench-'));
 mkdirSync(join(root, 'bin'));
-// The package's game is a script; the launcher starts it through wine, which here ends at once.
-writeFileSync(join(root, 'bin', 'wine'), '#!/bin/sh\nexit 0\n', {mode: 0o755});
+// The package's game is a script that the launcher starts through wine. This wine cannot run (its
+// interpreter does not exist), so every start fails right after the "ok" that ends the timed
+// flow: a started game would end the launcher, and with it the page that times the flow. Both
+// sides fail alike, after the same work.
+writeFileSync(join(root, 'bin', 'wine'), '#!/nonexistent/interpreter\n', {mode: 0o755});
 
 function startStandin() {
   const child = spawn(process.execPath, [join(repo, 'tools/standin/server.mjs'), '--state-dir',
@@ -85,21 +89,30 @@ async function headless(ready, command, args, home) {
   if (process.env.BENCH_TRACE) console.error('headless', command);
   const started = process.hrtime.bigint();
   const child = spawn(opt.invoke, ['--ca-file', ready.ca, '--batch-output', command, JSON.stringify(args)],
-    {env: hermeticEnv(home), stdio: ['ignore', 'ignore', 'inherit']});
+    {env: hermeticEnv(home), stdio: ['ignore', 'pipe', 'inherit']});
+  let last = '';
+  child.stdout.on('data', (chunk) => { last = (last + chunk.toString()).slice(-4096); });
   const status = await new Promise((resolve, reject) => {
     child.once('error', reject);
-    child.once('exit', resolve);
+    child.once('close', resolve);
   });
   const seconds = Number(process.hrtime.bigint() - started) / 1e9;
-  if (status !== 0) throw new Error(`launcher-invoke ${command} ended with ${status}`);
+  // The verification checks every file and then fails to start the game (see the wine above).
+  const expected = command === 'verify_install_checksums' ? /"err":"Indítás hiba: /.test(last) : status === 0;
+  if (!expected) throw new Error(`launcher-invoke ${command} ended with ${status}: ${last.slice(-300)}`);
   return seconds;
 }
 
+// The install leg is what the page runs for it: the download, then the client check that decides
+// on the start button (installed? then the update check).
 async function headlessRound(ready) {
   const home = freshHome('headless');
   const install = join(home, 'Pallund');
-  const install_s = await headless(ready, 'download_client', {manifestUrl: `${ready.https}/data/latest.json`,
-    targetDir: install, eventName: 'client:progress'}, home);
+  const manifestUrl = `${ready.https}/data/latest.json`;
+  const install_s = await headless(ready, 'download_client', {manifestUrl, targetDir: install,
+    eventName: 'client:progress'}, home) +
+    await headless(ready, 'is_client_installed', {clientDir: install}, home) +
+    await headless(ready, 'check_client_update', {manifestUrl, clientDir: install}, home);
   const verify_s = await headless(ready, 'verify_install_checksums', {checksumJsonUrl: `${ready.https}/data/checksum.json`,
     installPath: install, eventName: 'client:checksum_progress'}, home);
   return {install: install_s, verify: verify_s};
@@ -146,11 +159,14 @@ async function windowRound(ready, xvfb) {
     await page.waitHomeState('download', 60000);
     trace('window: install');
     const install = await timedClick(page, 'Kliens letöltése', `return area().dataset.state === 'start';`);
-    const verify = await timedClick(page, 'Játék indítása',
-      `return area().textContent.includes('Kliens indítása...');`);
+    // The leg ends when the page, having handled every event up to the failed start of the game
+    // (see the wine above), shows its start button again.
+    const verify = await timedClick(page, 'Játék indítása', `
+      window.__bench.left = window.__bench.left || area().dataset.state !== 'start';
+      return window.__bench.left && area().dataset.state === 'start';`);
     return {install: install / 1000, verify: verify / 1000};
   } finally {
-    // The successful verification ends the launcher by itself.
+    // The game never starts (see the wine above): the launcher ends with the session.
     await page.end().catch(() => {});
     await stop(driverProcess);
     await waitForProcessesUsing(home).catch(() => {});

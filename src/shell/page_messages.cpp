@@ -31,14 +31,19 @@ constexpr std::string_view kPageScript = R"JS((() => {
     const reply = answer.reply || { ok: false, value: "the launcher sent no answer" };
     if (reply.ok) call.resolve(reply.value); else call.reject(reply.value);
   });
-  on.call(doc, "pallund-shell:event", (message) => {
-    let sent;
-    try { sent = decode(message.detail); } catch (error) { return; }
+  const deliver = (sent) => {
     const handlers = sent && listeners.get(sent.event);
     if (!handlers) return;
     for (const callback of [...handlers.values()]) {
       try { callback({ event: sent.event, payload: sent.payload }); } catch (error) { console.error(error); }
     }
+  };
+  // A run of events in one text: [{"event": NAME, "payload": ...}, ...], each handed on in order.
+  on.call(doc, "pallund-shell:events", (message) => {
+    let run;
+    try { run = decode(message.detail); } catch (error) { return; }
+    if (!Array.isArray(run)) return;
+    for (const sent of run) deliver(sent);
   });
   const shell = {
     platform: Object.freeze(@FACTS@),
@@ -104,7 +109,7 @@ constexpr std::string_view kRelayScript = R"JS((() => {
       (reply) => answer(id, typeof reply === "string" ? reply : failure("the launcher's answer is no text")),
       (error) => answer(id, failure(error)));
   });
-  const relay = { event(text) { toPage("pallund-shell:event", text); } };
+  const relay = { events(text) { toPage("pallund-shell:events", text); } };
   Object.defineProperty(globalThis, "__pallundRelay", { value: Object.freeze(relay) });
 })();
 )JS";
@@ -164,10 +169,24 @@ std::string event_text(const std::string& event, const JsonText& payload) {
   return std::move(out.out());
 }
 
-std::string event_script(const std::string& event, const JsonText& payload) {
+std::string events_text(const std::vector<std::string>& events) {
+  std::size_t size = 2;
+  for (const std::string& text : events) size += text.size() + 1;
+  std::string run;
+  run.reserve(size);
+  run.push_back('[');
+  for (const std::string& text : events) {
+    if (run.size() > 1) run.push_back(',');
+    run.append(text);
+  }
+  run.push_back(']');
+  return run;
+}
+
+std::string events_script(const std::vector<std::string>& events) {
   JsonWriter out;
-  out.raw("globalThis.__pallundRelay&&globalThis.__pallundRelay.event(");
-  out.string(event_text(event, payload));
+  out.raw("globalThis.__pallundRelay&&globalThis.__pallundRelay.events(");
+  out.string(events_text(events));
   out.raw(");");
   return std::move(out.out());
 }

@@ -6,10 +6,11 @@
 // They talk through DOM events on their document, which no document of another origin can
 // reach. The relay posts one text per call, {"document": URL, "top": bool, "call": TEXT}, where
 // TEXT is the page script's {"cmd": NAME, "args": {...}}; the host answers that very post with
-// {"ok": bool, "value": ...}. Events go to the relay's world as small scripts.
+// {"ok": bool, "value": ...}. Events go to the relay's world in runs, one script for each.
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/json.hpp"
 #include "common/json_text.hpp"
@@ -31,8 +32,11 @@ Result<PageCall> parse_page_message(std::string_view message);
 // The answer to one post: the reply, or the rejection text as a JSON string.
 std::string reply_text(bool ok, const JsonText& value);
 
-// Runs in the relay's world: hands an event to the page's listeners of `event`.
-std::string event_script(const std::string& event, const JsonText& payload);
+// A run of events (each an event_text) as the relay hands it to the page: one JSON array.
+std::string events_text(const std::vector<std::string>& events);
+
+// Runs in the relay's world: hands a run of events to the page's listeners, in order.
+std::string events_script(const std::vector<std::string>& events);
 
 // What the relay hands to the page's listeners: {"event": NAME, "payload": PAYLOAD}.
 std::string event_text(const std::string& event, const JsonText& payload);

@@ -99,11 +99,13 @@ const events = [];
 const listening = page.window.__shell.listen('client:progress', (event) => events.push(event));
 page.answer(page.posted[4].post, true, 1);
 await listening;
-page.fromHost({ event: JSON.stringify({ event: 'client:progress', payload: { type: 'done' } }) });
-page.fromHost({ event: JSON.stringify({ event: 'other', payload: 1 }) });
+page.fromHost({ events: JSON.stringify([{ event: 'client:progress', payload: { n: 1 } },
+  { event: 'other', payload: 1 }, 5, null, { event: 'client:progress', payload: { type: 'done' } }]) });
+page.fromHost({ events: 'not JSON' });
+page.fromHost({ events: '{"event":"client:progress","payload":"not in a list"}' });
 page.fromHost('not an object');
-assert.equal(JSON.stringify(events),
-  JSON.stringify([{ event: 'client:progress', payload: { type: 'done' } }]));
+assert.equal(JSON.stringify(events), JSON.stringify([{ event: 'client:progress', payload: { n: 1 } },
+  { event: 'client:progress', payload: { type: 'done' } }]));
 
 for (const where of [
   { origin: 'http://pallund.localhost', framed: true },

@@ -200,6 +200,13 @@ class PageLinkTest : public ::testing::Test {
       Json message = Json::parse(json);
       if (message.contains("text"))
         message["text"] = Json::parse(message["text"].get<std::string>());
+      // A run of events counts as its events, one after the other.
+      if (message.contains("events")) {
+        for (const Json& sent : Json::parse(message["events"].get<std::string>())) {
+          delivered_.push_back(Json{{"event", sent.dump()}});
+        }
+        return;
+      }
       delivered_.push_back(std::move(message));
     });
   }

@@ -62,10 +62,10 @@ std::shared_ptr<PostReply> hold_reply(JSCValue* value, WebKitScriptMessageReply*
                                     });
 }
 
-// Every post is answered: the reply is sent on the main loop, behind the events sent before it.
-shell::Reply answer_through(std::shared_ptr<PostReply> held) {
-  return shell::Reply([held = std::move(held)](bool ok, const JsonText& value) {
-    post_to_main([held, text = shell::reply_text(ok, value)] { held->answer(text); });
+// Every post is answered: the reply goes out on the main loop, behind the events sent before it.
+shell::Reply answer_through(shell::Outbox& outbox, std::shared_ptr<PostReply> held) {
+  return shell::Reply([&outbox, held = std::move(held)](bool ok, const JsonText& value) {
+    outbox.answer([held, text = shell::reply_text(ok, value)] { held->answer(text); });
   });
 }
 
@@ -81,7 +81,9 @@ std::string text_of(JSCValue* value) {
 PageBridge::PageBridge(std::string window_label, std::shared_ptr<shell::EventRegistry> registry)
     : window_label_(std::move(window_label)),
       registry_(std::move(registry)),
-      manager_(GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new())) {
+      manager_(GObjectRef<WebKitUserContentManager>::adopt(webkit_user_content_manager_new())),
+      outbox_([](std::function<void()> work) { post_to_main(std::move(work)); },
+              [this](const std::vector<std::string>& events) { deliver(events); }) {
   add_script(manager_.get(), shell::page_script(platform::platform_facts()), nullptr);
   add_script(manager_.get(), shell::relay_script(kPost), kBridgeWorld);
   const std::string signal = std::string("script-message-with-reply-received::") + kHandlerName;
@@ -110,16 +112,20 @@ void PageBridge::open() {
 }
 
 void PageBridge::send_event(const std::string& event, const JsonText& payload) {
-  post_to_main(
-      [this, generation = generation_.load(), script = shell::event_script(event, payload)] {
-        if (!view_ || view_destroyed_ || generation != generation_.load()) return;
-        webkit_web_view_evaluate_javascript(view_.get(), script.c_str(), -1, kBridgeWorld, nullptr,
-                                            nullptr, nullptr, nullptr);
-      });
+  outbox_.event(shell::event_text(event, payload));
+}
+
+// One script for a run of events, in the relay's world.
+void PageBridge::deliver(const std::vector<std::string>& events) {
+  if (!view_ || view_destroyed_) return;
+  const std::string script = shell::events_script(events);
+  webkit_web_view_evaluate_javascript(view_.get(), script.c_str(),
+                                      static_cast<gssize>(script.size()), kBridgeWorld, nullptr,
+                                      nullptr, nullptr, nullptr);
 }
 
 void PageBridge::receive(JSCValue* value, WebKitScriptMessageReply* reply) {
-  shell::Reply answer = answer_through(hold_reply(value, reply));
+  shell::Reply answer = answer_through(outbox_, hold_reply(value, reply));
   if (!jsc_value_is_string(value)) {
     answer.reject("the call could not be read: it is not a text");
     return;
@@ -148,7 +154,7 @@ gboolean PageBridge::on_message(WebKitUserContentManager*, JSCValue* value,
 void PageBridge::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
   if (event != WEBKIT_LOAD_COMMITTED) return;
   auto* bridge = static_cast<PageBridge*>(self);
-  bridge->generation_.fetch_add(1);
+  bridge->outbox_.new_document();
   bridge->registry_->clear();
 }
 

@@ -8,8 +8,6 @@
 #include <jsc/jsc.h>
 #include <webkit2/webkit2.h>
 
-#include <atomic>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,6 +15,7 @@
 #include "shell/bridge.hpp"
 #include "shell/event_extension.hpp"
 #include "shell/gtk/gobject_owner.hpp"
+#include "shell/outbox.hpp"
 
 namespace pallund::gtk {
 
@@ -44,6 +43,7 @@ class PageBridge {
   static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
   static void on_destroy(GtkWidget*, gpointer self);
   void receive(JSCValue* value, WebKitScriptMessageReply* reply);
+  void deliver(const std::vector<std::string>& events);
 
   std::string window_label_;
   std::shared_ptr<shell::EventRegistry> registry_;
@@ -54,7 +54,7 @@ class PageBridge {
   const shell::Bridge* bridge_ = nullptr;
   bool open_ = false;
   std::vector<shell::BridgeCall> held_;
-  std::atomic<std::uint64_t> generation_{0};
+  shell::Outbox outbox_;  // last: its queued work refers to the members above
 };
 
 }  // namespace pallund::gtk

@@ -44,8 +44,8 @@ constexpr std::string_view kGlue = R"JS((() => {
       if (!settle) return;
       delete waiting[data.answer];
       settle(data.text);
-    } else if (typeof data.event === "string") {
-      relay.event(data.event);
+    } else if (typeof data.events === "string") {
+      relay.events(data.events);
     }
   });
 })();
@@ -86,7 +86,13 @@ RelayText as_local_document(const std::string& text) {
 
 PageLink::PageLink(std::string window_label, std::shared_ptr<shell::EventRegistry> registry,
                    WindowQueue& queue)
-    : window_label_(std::move(window_label)), registry_(std::move(registry)), queue_(queue) {}
+    : window_label_(std::move(window_label)),
+      registry_(std::move(registry)),
+      queue_(queue),
+      outbox_([&queue](std::function<void()> work) { queue.post(std::move(work)); },
+              [this](const std::vector<std::string>& events) {
+                if (deliver_) deliver_(json_text(Json{{"events", shell::events_text(events)}}));
+              }) {}
 
 std::string PageLink::document_script(const platform::PlatformFacts& facts) const {
   std::string glue(kGlue);
@@ -110,7 +116,7 @@ void PageLink::open() {
 }
 
 void PageLink::new_document() {
-  generation_.fetch_add(1);
+  outbox_.new_document();
   registry_->clear();
   // Calls of the old document that wait for `open` have no page to answer any more.
   held_.clear();
@@ -124,10 +130,14 @@ void PageLink::receive(std::string_view source, std::string_view message) {
       post["doc"].get_ref<const std::string&>().size() > kDocumentKeyLimit) {
     return;
   }
-  const std::uint64_t generation = generation_.load();
-  shell::Reply reply([this, generation, n = post["post"].get<std::uint64_t>(),
+  const std::uint64_t document = outbox_.document();
+  shell::Reply reply([this, document, n = post["post"].get<std::uint64_t>(),
                       doc = post["doc"].get<std::string>()](bool ok, const JsonText& value) {
-    send_to(generation, Json{{"answer", n}, {"doc", doc}, {"text", shell::reply_text(ok, value)}});
+    const std::string text =
+        json_text(Json{{"answer", n}, {"doc", doc}, {"text", shell::reply_text(ok, value)}});
+    outbox_.answer([this, document, text] {
+      if (deliver_ && document == outbox_.document()) deliver_(text);
+    });
   });
   if (!post.contains("text") || !post["text"].is_string()) {
     reply.reject("the call could not be read: it is not a text");
@@ -151,16 +161,7 @@ void PageLink::receive(std::string_view source, std::string_view message) {
 
 void PageLink::send_event(const std::string& event, const JsonText& payload) {
   // The text the relay hands to the page's listeners, as on every backend.
-  send_to(generation_.load(), Json{{"event", shell::event_text(event, payload)}});
-}
-
-// Through the queue even from the window's thread: a reply never overtakes an event that a
-// worker queued before it.
-void PageLink::send_to(std::uint64_t generation, Json message) {
-  queue_.post([this, generation, text = json_text(message)] {
-    if (!deliver_ || generation != generation_.load()) return;
-    deliver_(text);
-  });
+  outbox_.event(shell::event_text(event, payload));
 }
 
 }  // namespace pallund::win32

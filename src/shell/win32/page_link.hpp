@@ -1,15 +1,14 @@
 #pragma once
 // The web view's end of the command bridge on WebView2, without WebView2 itself: the relay's posts
 // arrive as web messages {"post": n, "text": TEXT} and go to the shell's Bridge; each is answered
-// with {"answer": n, "text": REPLY}, and events go out as {"event": TEXT}, all in order and only
-// to the document the link serves at the time.
+// with {"answer": n, "text": REPLY}, and events go out in runs as {"events": TEXT}, TEXT being
+// the JSON array of the run, all in order and only to the document the link serves at the time.
 //
 // WebView2 has no script world of the shell's own here, so the page script and the relay share
 // the page's world. What the relay says about its document is not taken on trust alone: a call
 // counts as the page origin's only when the browser's own source address of the message is of
 // that origin too. The core web view hears top documents only.
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +19,7 @@
 #include "platform/platform_facts.hpp"
 #include "shell/bridge.hpp"
 #include "shell/event_extension.hpp"
+#include "shell/outbox.hpp"
 #include "shell/win32/window_queue.hpp"
 
 namespace pallund::win32 {
@@ -55,8 +55,6 @@ class PageLink {
   void send_event(const std::string& event, const JsonText& payload);
 
  private:
-  void send_to(std::uint64_t generation, Json message);
-
   std::string window_label_;
   std::shared_ptr<shell::EventRegistry> registry_;
   WindowQueue& queue_;
@@ -64,7 +62,7 @@ class PageLink {
   Deliver deliver_;
   bool open_ = false;
   std::vector<shell::BridgeCall> held_;
-  std::atomic<std::uint64_t> generation_{0};
+  shell::Outbox outbox_;  // last: its queued work refers to the members above
 };
 
 }  // namespace pallund::win32

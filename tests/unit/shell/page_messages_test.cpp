@@ -74,9 +74,11 @@ TEST(PageMessagesTest, AnswersAndEventsCarryJsonThatStaysValid) {
             R"({"ok":true,"value":{"a":"</script>"}})");
   EXPECT_EQ(reply_text(false, JsonText(Json("command x not found"))),
             R"({"ok":false,"value":"command x not found"})");
-  EXPECT_EQ(event_script("client:progress", JsonText(Json({{"type", "done"}}))),
-            R"(globalThis.__pallundRelay&&globalThis.__pallundRelay.event()"
-            R"("{\"event\":\"client:progress\",\"payload\":{\"type\":\"done\"}}");)");
+  EXPECT_EQ(events_script({event_text("client:progress", JsonText(Json({{"type", "done"}}))),
+                           event_text("e", JsonText())}),
+            R"(globalThis.__pallundRelay&&globalThis.__pallundRelay.events()"
+            R"("[{\"event\":\"client:progress\",\"payload\":{\"type\":\"done\"}},)"
+            R"({\"event\":\"e\",\"payload\":null}]");)");
   // A joined text goes out whole.
   const auto middle = std::make_shared<const std::string>(R"("x":[1,2)");
   EXPECT_EQ(reply_text(true, JsonText::joined("{", middle, "]}")),
@@ -86,8 +88,9 @@ TEST(PageMessagesTest, AnswersAndEventsCarryJsonThatStaysValid) {
   // Invalid UTF-8 from a file name must not break the answer or the script.
   EXPECT_NE(reply_text(true, JsonText(Json(std::string("\xff")))).find("\xEF\xBF\xBD"),
             std::string::npos);
-  EXPECT_NE(event_script("e", JsonText(Json(std::string("\xff")))).find("\xEF\xBF\xBD"),
-            std::string::npos);
+  EXPECT_NE(
+      events_script({event_text("e", JsonText(Json(std::string("\xff"))))}).find("\xEF\xBF\xBD"),
+      std::string::npos);
 }
 
 TEST(PageMessagesTest, ScriptsCarryThePlatformFactsAndThePostExpression) {
