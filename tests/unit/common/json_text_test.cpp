@@ -18,7 +18,7 @@ TEST(JsonWriterTest, StringsAreWrittenAsTheLibraryWritesThem) {
       "",
       "plain/path_01.dat",
       R"(quote " and backslash \)",
-      std::string("controls \x01\x1f\b\f\n\r\t and a NUL \0 byte", 36),
+      std::string("controls \x01\x1f\b\f\n\r\t and a NUL \0 byte", 33),
       "\x7f delete",
       "ékezetes Ő betű és 日本語 🎮",
       "\xff\xfe not UTF-8 \xc3\x28",
