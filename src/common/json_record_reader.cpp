@@ -97,7 +97,8 @@ class Handler {
     if (skipping()) return true;
     pending_ = Pending::Skip;
     if (mode_ == Mode::Map) {
-      pending_key_ = std::move(name);
+      // Copied, not moved: the lexer keeps its buffer's room for the next string.
+      pending_key_.assign(name);
       pending_ = Pending::MapValue;
       return true;
     }
@@ -146,7 +147,7 @@ class Handler {
 
   const std::string& error() const { return error_; }
   std::vector<std::optional<std::string>>& values() { return values_; }
-  std::map<std::string, std::string>& map() { return map_; }
+  StringMap::Builder& map() { return map_; }
 
  private:
   enum class Pending { Skip, Field, MapValue };
@@ -208,7 +209,7 @@ class Handler {
     if (pending_ == Pending::Field)
       values_[pending_field_] = std::move(value);
     else if (pending_ == Pending::MapValue)
-      map_[pending_key_] = std::move(value);
+      map_.add(pending_key_, value);
     pending_ = Pending::Skip;
     return true;
   }
@@ -260,7 +261,7 @@ class Handler {
   std::string pending_key_;
   size_t elements_ = 0;
   std::vector<std::optional<std::string>> values_;
-  std::map<std::string, std::string> map_;
+  StringMap::Builder map_;
   std::string error_;
 };
 
@@ -290,13 +291,14 @@ Result<std::vector<std::string>> read_string_fields(std::string_view text,
   return values;
 }
 
-Result<std::map<std::string, std::string>> read_string_map(std::string_view text,
-                                                           std::string_view name) {
+Result<StringMap> read_string_map(std::string_view text, std::string_view name) {
   const RecordShape shape{std::string(name), {}, false};
   Cursor cursor{text.data(), text.data() + text.size()};
   Handler handler(text, cursor, Mode::Map, shape);
+  // No decoded string is longer than its JSON text.
+  handler.map().reserve(text.size());
   if (auto status = run(text, handler, cursor); !status) return fail(std::move(status).error());
-  return std::move(handler.map());
+  return std::move(handler.map()).finish();
 }
 
 }  // namespace pallund::json_record

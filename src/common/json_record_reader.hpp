@@ -3,13 +3,13 @@
 // The text must be exactly one JSON value (blanks, tabs, CR and LF around it allowed; a byte-order
 // mark is malformed). Error texts name the problem, its line and column, and the record expected.
 
-#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "common/result.hpp"
+#include "common/string_map.hpp"
 
 namespace pallund::json_record {
 
@@ -25,8 +25,7 @@ Result<std::vector<std::string>> read_string_fields(std::string_view text,
                                                     const RecordShape& shape);
 
 // One object whose values are all strings; a repeated key keeps its last value.
-Result<std::map<std::string, std::string>> read_string_map(std::string_view text,
-                                                           std::string_view name = "a map");
+Result<StringMap> read_string_map(std::string_view text, std::string_view name = "a map");
 
 // A reader for a record of string members, declared once:
 //   const RecordReader<VersionFile> reader{"struct VersionFile", {{"version",

@@ -3,17 +3,18 @@
 // SHA-256 digests.
 
 #include <cstddef>
-#include <map>
 #include <string>
 #include <string_view>
 
 #include "client/verify/verify_error.hpp"
 #include "common/result.hpp"
+#include "common/string_map.hpp"
 #include "net/http_client.hpp"
 
 namespace pallund::client {
 
-using ChecksumMap = std::map<std::string, std::string>;
+// Sorted by path, each path once.
+using ChecksumMap = StringMap;
 
 // Room for some 60,000 entries of a path and its digest; a larger body fails as unreadable.
 inline constexpr std::size_t kChecksumListBodyLimit = 8 << 20;

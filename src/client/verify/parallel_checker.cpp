@@ -27,7 +27,7 @@ ParallelChecker::ParallelChecker(const std::string& install_path, const Checksum
                                  unsigned threads)
     : install_path_(install_path) {
   entries_.reserve(list.size());
-  for (const auto& [key, digest] : list) entries_.push_back({&key, &digest, false, 0});
+  for (const auto& [key, digest] : list) entries_.push_back({key, digest, false, 0});
   const std::size_t count = std::min<std::size_t>(std::max(threads, 1u), entries_.size());
   if (count == 0) return;
   sizing_left_ = count;
@@ -39,7 +39,7 @@ ParallelChecker::~ParallelChecker() {
   for (auto& worker : workers_) worker.join();
 }
 
-std::optional<std::filesystem::path> ParallelChecker::path_of(const std::string& key) const {
+std::optional<std::filesystem::path> ParallelChecker::path_of(std::string_view key) const {
   auto joined = safe_join(install_path_, key);
   if (!joined) return std::nullopt;
   return platform::path_from_utf8(*joined);
@@ -69,7 +69,7 @@ void ParallelChecker::work() {
   for (std::size_t i = next_sized_++; i < entries_.size() && !stop_; i = next_sized_++) {
     Entry& entry = entries_[i];
     // A key that is not made of plain names is never looked up.
-    auto path = path_of(*entry.key);
+    auto path = path_of(entry.key);
     if (!path) continue;
     if (auto size = platform::metadata_size(*path)) {
       entry.found = true;
@@ -106,10 +106,10 @@ void ParallelChecker::hand_on(std::vector<CheckedEntry>& group) {
 CheckedEntry ParallelChecker::check(const Entry& entry, FileHasher& hasher) const {
   CheckedEntry checked;
   checked.file = entry.key;
-  FileCheckResult result{*entry.key, join_path_text(install_path_, *entry.key), FileStatus::Missing,
-                         normalize_hash(*entry.digest), std::nullopt};
+  FileCheckResult result{std::string(entry.key), join_path_text(install_path_, entry.key),
+                         FileStatus::Missing, normalize_hash(entry.digest), std::nullopt};
   if (entry.found) {
-    auto digest = hasher.hash(*path_of(*entry.key));
+    auto digest = hasher.hash(*path_of(entry.key));
     if (!digest) {
       checked.error = digest.error();
       return checked;

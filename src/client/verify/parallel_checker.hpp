@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -27,7 +28,7 @@ namespace pallund::client {
 
 // One checked entry, its record already written on the thread that checked it.
 struct CheckedEntry {
-  const std::string* file = nullptr;  // the key as the list writes it
+  std::string_view file;  // the key as the list writes it
   FileStatus status = FileStatus::Missing;
   std::string record;                     // the entry's FileCheckResult as compact JSON
   std::optional<FileCheckResult> failed;  // the result of a missing or differing file
@@ -54,8 +55,8 @@ class ParallelChecker {
   // No path is kept: tens of thousands of them, each split into its parts, cost more memory than
   // joining the key again when the file is opened.
   struct Entry {
-    const std::string* key;
-    const std::string* digest;
+    std::string_view key;
+    std::string_view digest;
     bool found = false;  // false: missing, never to be opened
     std::uint64_t size = 0;
   };
@@ -68,7 +69,7 @@ class ParallelChecker {
   void sort_largest_first();
   CheckedEntry check(const Entry& entry, FileHasher& hasher) const;
   // None for a key that is not made of plain names.
-  std::optional<std::filesystem::path> path_of(const std::string& key) const;
+  std::optional<std::filesystem::path> path_of(std::string_view key) const;
 
   const std::string& install_path_;
   std::vector<Entry> entries_;

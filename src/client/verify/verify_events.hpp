@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "client/client_records.hpp"
 #include "client/progress_events.hpp"
@@ -17,7 +18,7 @@ namespace pallund::client::verify_event {
 using progress_event::error;
 using progress_event::status;
 
-inline JsonText progress(std::uint64_t checked, std::uint64_t total, const std::string& file,
+inline JsonText progress(std::uint64_t checked, std::uint64_t total, std::string_view file,
                          FileStatus status) {
   JsonWriter out;
   out.out().reserve(128 + file.size());

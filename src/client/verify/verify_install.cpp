@@ -53,7 +53,7 @@ class Verification {
         }
         if (checked_count++ > 0) records.push_back(',');
         records.append(checked.record);
-        emit(verify_event::progress(checked_count, total, *checked.file, checked.status));
+        emit(verify_event::progress(checked_count, total, checked.file, checked.status));
       }
     }
     result.records = std::make_shared<const std::string>(std::move(records));

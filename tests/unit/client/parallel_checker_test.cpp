@@ -16,6 +16,11 @@ using client::CheckedEntry;
 using client::FileStatus;
 using client::ParallelChecker;
 
+// The list as the host reads it from its JSON text.
+client::ChecksumMap list_of(const std::map<std::string, std::string>& digests) {
+  return *client::parse_checksum_list(Json(digests).dump());
+}
+
 // The record as the page reads it.
 Json record_of(const CheckedEntry& entry) {
   return Json::parse(entry.record);
@@ -49,17 +54,19 @@ class ParallelCheck : public ::testing::Test {
   }
   TempDir dir_;
   const std::string install_ = dir_.path().string();
-  client::ChecksumMap list_;
+  std::map<std::string, std::string> list_;
   std::map<std::string, std::size_t> sizes_;
 };
 
 TEST_F(ParallelCheck, OneThreadChecksTheLargestFilesFirstAndTiesInListOrder) {
-  ParallelChecker checker(install_, list_, 1);
+  const auto list = list_of(list_);
+  ParallelChecker checker(install_, list, 1);
   const auto all = take_all(checker);
   ASSERT_EQ(all.size(), list_.size());
   std::vector<std::pair<std::size_t, std::string>> seen;
   for (const auto& entry : all) {
-    seen.emplace_back(sizes_.contains(*entry.file) ? sizes_[*entry.file] : 0, *entry.file);
+    const std::string file(entry.file);
+    seen.emplace_back(sizes_.contains(file) ? sizes_[file] : 0, file);
   }
   auto expected = seen;
   // Largest first; equal sizes (the missing entries among them) keep the list's order.
@@ -75,13 +82,14 @@ TEST_F(ParallelCheck, OneThreadChecksTheLargestFilesFirstAndTiesInListOrder) {
 
 TEST_F(ParallelCheck, ManyThreadsReportEveryEntryOnceWithItsStatus) {
   for (unsigned threads : {2u, 16u, 64u}) {
-    ParallelChecker checker(install_, list_, threads);
+    const auto list = list_of(list_);
+    ParallelChecker checker(install_, list, threads);
     std::set<std::string> files;
     for (const auto& entry : take_all(checker)) {
       const Json r = record_of(entry);
       const std::string file = r["file"];
       EXPECT_FALSE(entry.error) << file;
-      EXPECT_EQ(file, *entry.file);
+      EXPECT_EQ(file, entry.file);
       EXPECT_TRUE(files.insert(file).second) << file << " twice";
       EXPECT_EQ(r["full_path"], install_ + "/" + file);
       EXPECT_EQ(r["expected_sha256"], list_[file]);
@@ -106,7 +114,8 @@ TEST_F(ParallelCheck, ManyThreadsReportEveryEntryOnceWithItsStatus) {
 TEST_F(ParallelCheck, AnUnreadableFileIsReportedAndStoppingEarlyWaitsForTheThreads) {
   std::filesystem::create_directories(dir_.path() / "folder");
   list_["folder"] = std::string(64, '3');
-  ParallelChecker checker(install_, list_, 8);
+  const auto list = list_of(list_);
+  ParallelChecker checker(install_, list, 8);
   bool failed = false;
   for (auto batch = checker.take(); !batch.empty() && !failed; batch = checker.take()) {
     for (const auto& entry : batch) failed = failed || entry.error == std::errc::is_a_directory;
@@ -116,7 +125,7 @@ TEST_F(ParallelCheck, AnUnreadableFileIsReportedAndStoppingEarlyWaitsForTheThrea
 }
 
 TEST(ParallelCheckEmpty, AnEmptyListGivesNothingAtOnce) {
-  const client::ChecksumMap empty;
+  const client::ChecksumMap empty = list_of({});
   ParallelChecker checker("/nowhere", empty);
   EXPECT_TRUE(checker.take().empty());
 }

@@ -148,11 +148,22 @@ TEST(JsonRecordReader, SeveralFieldsInFieldOrder) {
 }
 
 TEST(JsonRecordReader, StringMap) {
-  auto map = read_string_map(R"({"a/b.dll":"AA","c":"1","a/b.dll":"BB"})");
-  ASSERT_TRUE(map.ok()) << map.error();
-  EXPECT_EQ(map->size(), 2u);
-  EXPECT_EQ(map->at("a/b.dll"), "BB");
-  EXPECT_TRUE(read_string_map(" {} ")->empty());
+  // Sorted by key, each key once with its last value, escapes decoded.
+  const std::pair<std::string, std::vector<std::pair<std::string, std::string>>> maps[] = {
+      {R"({"a/b.dll":"AA","c":"1","a/b.dll":"BB"})", {{"a/b.dll", "BB"}, {"c", "1"}}},
+      {R"({"z":"1","y":"2","z":"3","x":"4","y":"5"})", {{"x", "4"}, {"y", "5"}, {"z", "3"}}},
+      {R"({"\u00e9\"q":"\\","":""})", {{"", ""}, {"\u00e9\"q", "\\"}}},
+      {" {} ", {}},
+  };
+  for (const auto& [text, members] : maps) {
+    auto map = read_string_map(text);
+    ASSERT_TRUE(map.ok()) << map.error();
+    std::vector<std::pair<std::string, std::string>> read;
+    for (const auto& [key, value] : *map) read.emplace_back(key, value);
+    EXPECT_EQ(read, members) << text;
+    for (const auto& [key, value] : members) EXPECT_EQ(map->find(key), value) << text;
+    EXPECT_FALSE(map->find("missing").has_value());
+  }
 
   const std::pair<std::string, std::string> failures[] = {
       {R"({"a":1})", "invalid type: integer `1`, expected a string at line 1 column 6"},
