@@ -42,20 +42,27 @@ alternate() {
   l=$(bench_median "${ls[@]}") b=$(bench_median "${bs[@]}")
 }
 per() { python3 -c "print(f'{float($1) * 1000 / float($2):.3f}')"; }
+# The launcher's milliseconds per unit from the previous row to this one: what each further MiB
+# or file costs, without the fixed start-up cost that the per-unit column spreads over the work.
+step() { [ -z "$3" ] && echo - || python3 -c "print(f'{(float($1) - float($3)) * 1000 / ($2 - $4):.3f}')"; }
 
-printf '%-8s %8s %10s %10s %14s %14s %8s\n' MiB files launcher tools "ms/MiB ours" "ms/MiB tools" ratio
+printf '%-8s %8s %10s %10s %14s %14s %8s %12s\n' MiB files launcher tools "ms/MiB ours" "ms/MiB tools" ratio "step ms/MiB"
+prev_l= prev_n=
 for size in $sizes; do
   alternate "$size" $((size * 4))
-  printf '%-8s %8s %9ss %9ss %14s %14s %8s\n' "$size" $((size * 4)) "$l" "$b" "$(per "$l" "$size")" \
-    "$(per "$b" "$size")" "$(ratio "$l" "$b")"
+  printf '%-8s %8s %9ss %9ss %14s %14s %8s %12s\n' "$size" $((size * 4)) "$l" "$b" "$(per "$l" "$size")" \
+    "$(per "$b" "$size")" "$(ratio "$l" "$b")" "$(step "$l" "$size" "$prev_l" "$prev_n")"
+  prev_l=$l prev_n=$size
 done
 echo
-printf '%-8s %8s %10s %10s %14s %14s %8s\n' MiB files launcher tools "ms/file ours" "ms/file tools" ratio
+printf '%-8s %8s %10s %10s %14s %14s %8s %12s\n' MiB files launcher tools "ms/file ours" "ms/file tools" ratio "step ms/file"
+prev_l= prev_n=
 for count in $counts; do
   size=$(python3 -c "print(max(1, round($count * 32 / 1024, 3)))")
   alternate "$size" "$count"
-  printf '%-8s %8s %9ss %9ss %14s %14s %8s\n' "$size" "$count" "$l" "$b" "$(per "$l" "$count")" \
-    "$(per "$b" "$count")" "$(ratio "$l" "$b")"
+  printf '%-8s %8s %9ss %9ss %14s %14s %8s %12s\n' "$size" "$count" "$l" "$b" "$(per "$l" "$count")" \
+    "$(per "$b" "$count")" "$(ratio "$l" "$b")" "$(step "$l" "$count" "$prev_l" "$prev_n")"
+  prev_l=$l prev_n=$count
 done
 echo "(medians of $runs alternating runs per row)"
 bench_load

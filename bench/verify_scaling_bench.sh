@@ -16,7 +16,10 @@ bench_build
 bench_workdir
 bench_serve "$work"
 
-# row LABEL MIB FILES DIVISOR UNIT: one set, its medians and both per-unit figures.
+# row LABEL MIB FILES DIVISOR: one set, its medians, both per-unit figures and the launcher's
+# step: the time per unit from the previous row to this one, what each further MiB or thousand
+# files costs without the fixed start-up that the per-unit column spreads over the work.
+prev_o= prev_d=
 row() {
   local dir=$work/set-$2-$3 ours=() ssl=()
   bench_make_files "$dir" "$2" "$3"
@@ -31,14 +34,19 @@ row() {
   done
   local o s
   o=$(bench_median "${ours[@]}") s=$(bench_median "${ssl[@]}")
-  printf '%-12s %9.3f %9.3f %12.3f %12.3f %8s\n' "$1" "$o" "$s" \
+  local step=-
+  [ -n "$prev_o" ] && step=$(awk -v t="$o" -v p="$prev_o" -v d="$4" -v q="$prev_d" \
+    'BEGIN { printf "%.3f", (t - p) * 1e3 / (d - q) }')
+  printf '%-12s %9.3f %9.3f %12.3f %12.3f %8s %12s\n' "$1" "$o" "$s" \
     "$(awk -v t="$o" -v d="$4" 'BEGIN { print t * 1e3 / d }')" \
-    "$(awk -v t="$s" -v d="$4" 'BEGIN { print t * 1e3 / d }')" "$(bench_ratio "$o" "$s")"
+    "$(awk -v t="$s" -v d="$4" 'BEGIN { print t * 1e3 / d }')" "$(bench_ratio "$o" "$s")" "$step"
+  prev_o=$o prev_d=$4
   rm -rf "$dir" "$dir".*
 }
 
-printf '%-12s %9s %9s %12s %12s %8s\n' set "ours(s)" "openssl" "ours ms/MiB" "ssl ms/MiB" ratio
+printf '%-12s %9s %9s %12s %12s %8s %12s\n' set "ours(s)" "openssl" "ours ms/MiB" "ssl ms/MiB" ratio "step ms/MiB"
 for mib in $mibs; do row "${mib}M/2000" "$mib" 2000 "$mib"; done
-printf '%-12s %9s %9s %12s %12s %8s\n' set "ours(s)" "openssl" "ours us/file" "ssl us/file" ratio
+prev_o= prev_d=
+printf '%-12s %9s %9s %12s %12s %8s %12s\n' set "ours(s)" "openssl" "ours us/file" "ssl us/file" ratio "step us/file"
 for count in $counts; do row "tiny/$count" 0 "$count" "$(awk -v n="$count" 'BEGIN { print n / 1e3 }')"; done
 bench_load
