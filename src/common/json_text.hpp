@@ -45,8 +45,8 @@ class JsonText {
 };
 
 // Appends compact JSON to one text without building a tree first, for long lists of records.
-// The caller writes the punctuation of objects and arrays; strings and numbers come out as
-// Json::dump writes them.
+// The caller writes the punctuation of objects and arrays; strings and integers come out as
+// Json::dump writes them, floats in their shortest form that reads back as the same value.
 class JsonWriter {
  public:
   std::string& out() { return out_; }
