@@ -5,9 +5,7 @@
 namespace pallund::shell {
 
 Status AppHandle::emit(const std::string& event, const Json& payload) const {
-  if (!is_valid_event_name(event)) return fail(kInvalidEventNameText);
-  send_event(event, JsonText(payload));
-  return {};
+  return emit(event, JsonText(payload));
 }
 
 Status AppHandle::emit(const std::string& event, const JsonText& payload) const {
