@@ -142,7 +142,7 @@ describe('home view', () => {
     await context.close();
   });
 
-  it('brings the download button back after a failed download, with the text on the console only', async () => {
+  it('brings the download button back after a failed download, with the text on the console as well', async () => {
     const { page, context, console } = await openHome({
       download_client: { events: [{ type: 'error', message: 'ACCESS_DENIED' }], reject: 'ACCESS_DENIED' },
     });
@@ -206,7 +206,7 @@ describe('home view', () => {
     await answer(page, 'check_client_update', { reply: { has_update: true, installed_version: '0.0.0', latest_version: '1.0.0' } });
     await answer(page, 'is_client_installed', { reject: 'IO hiba' });
     await emit(page, 'client:checksum_progress', { type: 'done', all_ok: false, results: [] });
-    await bottomState(page, 'checking');
+    await bottomState(page, 'checkFailed');
     await page.waitForFunction(
       () => document.querySelector('#app').__vue_app__.config.globalProperties.$store.state.progressInstall === false,
     );

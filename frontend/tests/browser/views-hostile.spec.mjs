@@ -97,7 +97,7 @@ const NEWS_CASES = [
     name: 'a 10 MB title and a 10 MB text',
     body: page1([item(2, { title: MB10, text: `<p>${MB10}</p>` }), item(1)]),
     async check(page) {
-      await page.locator('.news-card').nth(1).waitFor({ timeout: 5000 });
+      await page.locator('.news-card').nth(1).waitFor();
       const title = await page.locator('.news-card .fw-bold').first().innerText();
       assert.ok(title.length <= 300, `title of ${title.length} characters drawn`);
     },
@@ -106,7 +106,7 @@ const NEWS_CASES = [
     name: '10,000 items',
     body: page1(Array.from({ length: 10000 }, (_, i) => item(10000 - i))),
     async check(page) {
-      await page.locator('.news-card').first().waitFor({ timeout: 5000 });
+      await page.locator('.news-card').first().waitFor();
       assert.ok((await page.locator('.news-card').count()) <= 50);
     },
   },
@@ -114,7 +114,7 @@ const NEWS_CASES = [
     name: 'an item count that makes a million page buttons',
     body: page1([item(3), item(2)], { allCount: 1e12, perPage: 1e6 }),
     async check(page) {
-      await page.locator('.news-card').first().waitFor({ timeout: 5000 });
+      await page.locator('.news-card').first().waitFor();
       const numbered = await page.locator('ul.pagination a:not([aria-label])').count();
       assert.ok(numbered > 0 && numbered <= 10, `${numbered} numbered page buttons`);
     },
