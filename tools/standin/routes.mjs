@@ -11,7 +11,8 @@ import { corsHeaders, json, notFound, sendAnswer, text } from './responder.mjs';
 import { isValidVersion } from './update_offer.mjs';
 import { webServiceAnswer } from './web_service.mjs';
 
-const BODY_LIMIT = 1 << 16;
+// Control requests carry fault bodies, which may stand for hostile answers of several MiB.
+const BODY_LIMIT = 32 << 20;
 // Stands in for a manifest digest that matches nothing.
 const WRONG_DIGEST = createHash('sha256').update('not the package').digest('hex');
 const FIXTURE_ZIP = /^\/__fixtures\/([a-z-]+)\.zip$/;

@@ -95,7 +95,7 @@ describe('statistics view', () => {
     page.on('request', (r) => requests.push(new URL(r.url()).pathname));
     await chooseRange(page, '7 nap');
     await page.getByText('Nincs megjeleníthető adat.').waitFor();
-    assert.equal(await page.locator('[data-figure="playerCount"] .placeholder').count(), 1);
+    assert.equal(await figure(page, 'playerCount').innerText(), 'N/A');
     assert.ok(console.some((line) => line.type === 'error' && line.text === 'nincs'));
     assert.deepEqual(requests.filter((p) => p.startsWith('/api/chart')), ['/api/chart/week']);
     await screenshot(page, 'view-chart-empty');
@@ -118,12 +118,13 @@ describe('statistics view', () => {
     await context.close();
   });
 
-  it('shows placeholders for figures that are missing or not numbers', async () => {
+  it('shows N/A for figures that are missing or not numbers once the load has ended', async () => {
     await setFaults({ '/api/playeraverage': { body: 'sok' }, '/api/playerpeak': { status: 500 } });
     const { page, context } = await openChart();
     assert.match(await figure(page, 'playerCount').innerText(), /^\d+$/);
-    assert.equal(await page.locator('[data-figure="peakPlayers"] .placeholder').count(), 1);
-    assert.equal(await page.locator('[data-figure="averagePlayers"] .placeholder').count(), 1);
+    assert.equal(await figure(page, 'peakPlayers').innerText(), 'N/A');
+    assert.equal(await figure(page, 'averagePlayers').innerText(), 'N/A');
+    assert.equal(await page.locator('[data-figure] .placeholder').count(), 0);
     await context.close();
   });
 });

@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, it } from 'node:test';
 import { launchBrowser, openPage, resetFaults, screenshot, setFaults } from './support/page.mjs';
-import { answer, bottom, docScreenshot, emit, progressInstall, waitForCalls } from './support/views.mjs';
+import { INSTALLED, answer, bottom, bottomState, docScreenshot, emit, progressInstall, waitForCalls } from './support/views.mjs';
 
 let browser;
 before(async () => {
@@ -10,18 +10,11 @@ before(async () => {
 after(() => browser.close());
 afterEach(() => resetFaults());
 
-const INSTALLED = {
-  is_client_installed: { reply: { installed: true } },
-  check_client_update: { reply: { has_update: false, installed_version: '1.0.0', latest_version: '1.0.0' } },
-};
-
 async function openHome(answers = {}) {
   const opened = await openPage(browser, { shell: { answers } });
   await opened.page.locator('.page-wrapper .v-grid').waitFor();
   return opened;
 }
-
-const bottomState = (page, state) => page.locator(`.v-col-2.banner-top[data-state="${state}"]`).waitFor();
 
 describe('home view', () => {
   it('shows the event, the players, the links and the download button', async () => {
@@ -72,7 +65,7 @@ describe('home view', () => {
 
   it('starts nothing when the install path cannot be read', async () => {
     const { page, context } = await openHome({ load_install_path: { reject: 'IO hiba' } });
-    await bottomState(page, 'checking');
+    await bottomState(page, 'checkFailed');
     await page.waitForTimeout(500);
     const requests = await page.evaluate(() => performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname));
     assert.ok(requests.includes('/api/status'));
@@ -149,7 +142,7 @@ describe('home view', () => {
     await context.close();
   });
 
-  it('brings the download button back after a failed download, with the text on the console only', async () => {
+  it('brings the download button back after a failed download, with the text on the console as well', async () => {
     const { page, context, console } = await openHome({
       download_client: { events: [{ type: 'error', message: 'ACCESS_DENIED' }], reject: 'ACCESS_DENIED' },
     });
@@ -213,7 +206,7 @@ describe('home view', () => {
     await answer(page, 'check_client_update', { reply: { has_update: true, installed_version: '0.0.0', latest_version: '1.0.0' } });
     await answer(page, 'is_client_installed', { reject: 'IO hiba' });
     await emit(page, 'client:checksum_progress', { type: 'done', all_ok: false, results: [] });
-    await bottomState(page, 'checking');
+    await bottomState(page, 'checkFailed');
     await page.waitForFunction(
       () => document.querySelector('#app').__vue_app__.config.globalProperties.$store.state.progressInstall === false,
     );

@@ -105,11 +105,11 @@ describe('news view', () => {
   });
 
   it('spins while no page has come and records nothing for a page without ids', async () => {
-    await setFaults({ '/api/news/1': { status: 500 } });
+    await setFaults({ '/api/news/1': { delayMs: 1500, status: 500 } });
     const { page, context } = await openPage(browser, { path: '/news' });
     await page.locator('.page-wrapper h2', { hasText: 'Hírek' }).waitFor();
-    await page.waitForTimeout(500);
     assert.equal(await page.locator('h1 .fa-spin').count(), 1);
+    await page.locator('[data-news-failure]').waitFor();
     await setFaults({ '/api/news/1': { body: JSON.stringify({ data: [{ id: 0, title: 'x' }], allCount: 1, perPage: 5, currPage: 1 }) } });
     await page.locator('aside a[href="/"]').click();
     await page.locator('.v-grid').waitFor();

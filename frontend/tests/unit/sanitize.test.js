@@ -21,6 +21,12 @@ describe('news markup sanitiser', () => {
     ['forms and their fields (their text stays)', '<form action="https://evil.example"><input name="p"><button>go</button></form>f', 'gof'],
     ['style elements', '<style>body{display:none}</style><p>g</p>', '<p>g</p>'],
     ['svg with script', '<svg><script>alert(1)</script></svg>h', 'h'],
+    [
+      'picture maps, whose areas are links',
+      '<img src="m.png" usemap="#m"><map name="m"><area href="https://evil.example" download coords="0,0,9,9"></map>i',
+      '<img src="m.png">i',
+    ],
+    ['downloads', '<a href="https://x.example/a.exe" download="a.exe">j</a>', '<a href="https://x.example/a.exe">j</a>'],
   ])('removes %s', (_name, markup, expected) => {
     expect(sanitizeHtml(markup)).toBe(expected);
   });

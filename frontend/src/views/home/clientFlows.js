@@ -1,12 +1,13 @@
 // The home view's two long flows: installing or updating the client, and verifying and starting it.
 // A flow hands each new progress record to show() and resolves with how it ended:
 // { record } replaces the record (false takes the bar away), { checkClient: true } asks the view
-// to check the client again; a key that is missing leaves that part as it is.
+// to check the client again, { failure } is the line that says why the flow failed; a key that is
+// missing leaves that part as it is.
 import { checksumListUrl, clientManifestUrl } from '../../config.js';
 import { listen } from '../../shell/index.js';
 import { checkClientUpdate, downloadClient, verifyInstallChecksums } from '../../shell/commands.js';
 import { DOWNLOAD_START_TEXT, UPDATE_START_TEXT, downloadEventEffect } from '../logic/downloadProgress.js';
-import { UPDATE_CHECK_FAILED_TEXT, VERIFY_START_TEXT, verifyEventEffect } from '../logic/verifyProgress.js';
+import { UPDATE_CHECK_FAILED_TEXT, VERIFY_START_TEXT, failureText, verifyEventEffect } from '../logic/verifyProgress.js';
 
 export const DOWNLOAD_EVENT = 'client:progress';
 export const VERIFY_EVENT = 'client:checksum_progress';
@@ -32,10 +33,10 @@ export function runDownloadFlow(installPath, isUpdate, show) {
     show({ percent: 0, text: isUpdate ? UPDATE_START_TEXT : DOWNLOAD_START_TEXT });
     const sub = subscription();
     let ended = false;
-    const end = () => {
+    const end = (failure) => {
       ended = true;
       sub.stop();
-      resolve({ record: false, checkClient: true });
+      resolve(failure === undefined ? { record: false, checkClient: true } : { record: false, checkClient: true, failure });
     };
     const onEvent = ({ payload }) => {
       if (ended) return;
@@ -44,7 +45,7 @@ export function runDownloadFlow(installPath, isUpdate, show) {
       else if (effect.kind === 'finished') end();
       else if (effect.kind === 'failed') {
         console.error(effect.message);
-        end();
+        end(failureText(effect.message));
       }
     };
     (async () => {
@@ -52,14 +53,17 @@ export function runDownloadFlow(installPath, isUpdate, show) {
         sub.set(await listen(DOWNLOAD_EVENT, onEvent));
       } catch (error) {
         console.error(error);
-        end();
+        end(failureText(error));
         return;
       }
       try {
         await downloadClient(clientManifestUrl, installPath, DOWNLOAD_EVENT);
       } catch (error) {
         // The "error" event has normally said it already; a rejection without one must not strand the bar.
-        if (!ended) console.error(error);
+        if (!ended) {
+          console.error(error);
+          end(failureText(error));
+        }
       }
       if (!ended) end();
     })();
@@ -84,6 +88,7 @@ export function runVerifyFlow(installPath, show) {
     show(current);
     let finished = false;
     let followUp = false;
+    let failure;
     const sub = subscription();
 
     const onEvent = ({ payload }) => {
@@ -93,6 +98,8 @@ export function runVerifyFlow(installPath, show) {
       show(current);
       if (effect.kind === 'progress') return;
       finished = true;
+      // The start button that comes back keeps the error's line beside it.
+      if (effect.kind === 'failed') failure = effect.record.text;
       if (effect.kind === 'outdated') {
         followUp = true;
         updateCheckAfterMismatch(installPath).then((outcome) => {
@@ -112,7 +119,7 @@ export function runVerifyFlow(installPath, show) {
         console.error(error);
         sub.stop();
         // A running follow-up check has the last word.
-        if (!followUp) resolve({ record: false });
+        if (!followUp) resolve({ record: false, failure: failure ?? failureText(error) });
       }
     })();
   });

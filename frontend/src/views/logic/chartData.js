@@ -24,10 +24,20 @@ export function normalizeChartData(body) {
   return { server, connect };
 }
 
-export function parseMetric(body) {
-  if (body === null || body === undefined || body === '') return null;
-  const n = Number(body);
+// A decimal number as text, with an optional sign, fraction and exponent. Number() alone would
+// also take true, [], "0x10" or " " as numbers.
+const NUMERIC_TEXT = /^\s*[+-]?(\d+\.?\d*|\.\d+)(e[+-]?\d+)?\s*$/i;
+
+// A finite number, or null for anything that is neither a number nor a numeric text.
+export function numberOrNull(value) {
+  let n = null;
+  if (typeof value === 'number') n = value;
+  else if (typeof value === 'string' && NUMERIC_TEXT.test(value)) n = Number(value);
   return Number.isFinite(n) ? n : null;
+}
+
+export function parseMetric(body) {
+  return numberOrNull(body);
 }
 
 function timeOf(text) {
@@ -54,7 +64,7 @@ export function mergeDates(server, connect) {
 function playersByDate(points) {
   const map = new Map();
   for (const point of points) {
-    if (point && typeof point.date === 'string') map.set(point.date, Number(point.players));
+    if (point && typeof point.date === 'string') map.set(point.date, numberOrNull(point.players));
   }
   return map;
 }

@@ -7,8 +7,25 @@ export function formatNewsDate(text) {
   return Number.isNaN(date.getTime()) ? '' : DATE_FORMAT.format(date);
 }
 
+// The colour names that have a light badge class in the theme: its palette, white, the library's
+// social-network colours and the theme's own badge colours. Any other name would become a class of
+// the page (a layer over the whole window, say), so it is not taken.
+const BADGE_COLORS = new Set([
+  'primary', 'blue', 'tabler', 'secondary', 'muted', 'success', 'green', 'info', 'azure', 'warning', 'orange',
+  'danger', 'red', 'light', 'dark', 'indigo', 'purple', 'pink', 'yellow', 'lime', 'teal', 'cyan', 'white',
+  'facebook', 'twitter', 'linkedin', 'google', 'youtube', 'vimeo', 'dribbble', 'github', 'instagram',
+  'pinterest', 'vk', 'rss', 'flickr', 'bitbucket',
+  'gold', 'diamond', 'emerald', 'betatester', 'helper', 'vip',
+]);
+
+export function badgeColorName(color) {
+  return typeof color === 'string' && BADGE_COLORS.has(color) ? color : null;
+}
+
+// A badge without a known colour keeps the theme's plain badge look.
 export function badgeClass(color) {
-  return `badge bg-${color}-lt`;
+  const name = badgeColorName(color);
+  return name ? `badge bg-${name}-lt` : 'badge';
 }
 
 // 0 means "nothing to record".

@@ -5,6 +5,13 @@ export const STARTING_TEXT = 'Kliens indítása...';
 export const UPDATE_CHECK_TEXT = 'Frissítés ellenőrzése...';
 export const UPDATE_CHECK_FAILED_TEXT = 'Frissítés ellenőrzése sikertelen.';
 
+const FAILURE_PREFIX = 'Hiba: ';
+
+// The line that stays beside the button when a flow failed: the host's text after the prefix.
+export function failureText(message) {
+  return FAILURE_PREFIX + (message instanceof Error ? message.message : String(message));
+}
+
 function currentPercent(record) {
   return record && typeof record.percent === 'number' ? record.percent : 0;
 }
@@ -34,7 +41,7 @@ export function verifyEventEffect(payload, current) {
       }
       return { kind: 'outdated', record: { text: UPDATE_CHECK_TEXT, percent: 100 } };
     case 'error':
-      return { kind: 'failed', record: { text: `Hiba: ${payload.message}`, percent: 100 } };
+      return { kind: 'failed', record: { text: failureText(payload.message), percent: 100 } };
     default:
       return { kind: 'ignore' };
   }

@@ -22,6 +22,14 @@ describe('chart answers', () => {
     ['abc', null],
     [Infinity, null],
     [{}, null],
+    [true, null],
+    [[], null],
+    [[7], null],
+    ['0x10', null],
+    [' ', null],
+    ['Infinity', null],
+    ['1e3', 1000],
+    [' -2.5 ', -2.5],
   ])('parseMetric(%j) is %j', (body, expected) => {
     expect(parseMetric(body)).toBe(expected);
   });
@@ -50,6 +58,12 @@ describe('date merging', () => {
       '2026-01-02T10:00:00Z',
       '2026-01-03T00:00:00Z',
     ]);
+  });
+
+  it('takes a point that is no number or numeric text as a gap', () => {
+    const at = (h) => `2026-01-01T0${h}:00:00Z`;
+    const body = [true, [], '0x10', '5'].map((players, h) => ({ date: at(h), players }));
+    expect(buildChart(body, rangeFor('day')).series[0].data).toEqual([null, null, null, 5]);
   });
 
   it('leaves gaps and lets the later duplicate win', () => {

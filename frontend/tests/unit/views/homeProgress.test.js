@@ -1,7 +1,15 @@
 import { describe, expect, it } from 'vitest';
 import { downloadEventEffect } from '../../../src/views/logic/downloadProgress.js';
 import { verifyEventEffect } from '../../../src/views/logic/verifyProgress.js';
-import { bottomAreaState, randomBanner, isEventBody, eventHeading, backgroundStyle } from '../../../src/views/logic/homeState.js';
+import {
+  backgroundStyle,
+  bottomAreaState,
+  eventFrom,
+  eventHeading,
+  isEventBody,
+  isPlayerCountBody,
+  randomBanner,
+} from '../../../src/views/logic/homeState.js';
 
 describe('download and update events', () => {
   it.each([
@@ -69,6 +77,7 @@ describe('bottom area', () => {
   const idle = { checkForClientUpdate: false, needClientUpdate: false, installed: false, download: false, checksumCheck: false };
   const rec = { text: 't', percent: 1 };
   it.each([
+    ['a failed check wins over everything', { ...idle, checkFailed: true, checkForClientUpdate: true, installed: '1.0.0' }, 'checkFailed'],
     ['checking wins over everything', { ...idle, checkForClientUpdate: true, needClientUpdate: true, download: rec }, 'checking'],
     ['update due wins over the start button', { ...idle, needClientUpdate: true, installed: '1.0.0' }, 'update'],
     ['installed', { ...idle, installed: '1.0.0' }, 'start'],
@@ -90,6 +99,16 @@ describe('upper area', () => {
   it('treats only empty values as no event', () => {
     expect([null, undefined, '', 0, false].some(isEventBody)).toBe(false);
     expect(isEventBody({})).toBe(true);
+  });
+
+  it('takes an event only as an object of bounded texts', () => {
+    expect([null, '', 0, false, 'text', 42, ['x']].map(eventFrom)).toEqual([null, null, null, null, null, null, null]);
+    expect(eventFrom({ title: 'a'.repeat(1e6), dateText: 7, imgUrl: 'p' })).toEqual({ title: 'a'.repeat(200), dateText: '', imgUrl: 'p' });
+  });
+
+  it('takes a player count only as a number or a short text', () => {
+    expect([0, 42, '42', 'sok', ''].every(isPlayerCountBody)).toBe(true);
+    expect([null, {}, [], true, NaN, 'x'.repeat(33)].some(isPlayerCountBody)).toBe(false);
   });
 
   it('shows the event picture under "Pallund" when the date is missing', () => {
