@@ -18,7 +18,7 @@ function month(count, salt) {
 
 describe('reducing a long chart to its width', () => {
   it('leaves a chart that fits its width as it is', () => {
-    const values = month(300, 1);
+    const values = month(bucketCount(800) * 4, 1);
     expect(keptIndices([values, values], 800)).toEqual(values.map((_, i) => i));
   });
 
