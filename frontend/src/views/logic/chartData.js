@@ -56,49 +56,93 @@ function timeOrder(times, split) {
   return order.sort((x, y) => (times[x] === times[y] ? x - y : times[x] < times[y] ? -1 : 1));
 }
 
+// Long answers are worked through in slices of this many steps, so that the page handles input
+// between them (a month at one-minute steps is 43,200 points per series).
+const SLICE = 4096;
+
 // The distinct date texts of both series in the order of first appearance, sorted by time, with
-// each series' players per date (the later point of a date wins; a missing date is null).
-function alignSeries(server, connect) {
+// each series' players per date (the later point of a date wins; a missing date is null). A
+// generator that pauses after each slice.
+function* alignSeries(server, connect) {
   const index = new Map();
   const dates = [];
-  const positions = [server, connect].map((points) =>
-    points.map((point) => {
-      const date = point && point.date;
-      if (typeof date !== 'string') return -1;
-      let at = index.get(date);
-      if (at === undefined) {
-        at = dates.length;
-        index.set(date, at);
-        dates.push(date);
+  const lists = [server, connect];
+  const positions = lists.map((points) => new Int32Array(points.length));
+  let steps = 0;
+  let split = 0;
+  for (let s = 0; s < lists.length; s++) {
+    const points = lists[s];
+    for (let i = 0; i < points.length; i++) {
+      const date = points[i] && points[i].date;
+      let at = -1;
+      if (typeof date === 'string') {
+        at = index.get(date);
+        if (at === undefined) {
+          at = dates.length;
+          index.set(date, at);
+          dates.push(date);
+        }
       }
-      return at;
-    }),
-  );
-  const split = new Set(positions[0]).size - (positions[0].includes(-1) ? 1 : 0);
-  const values = [server, connect].map((points, s) => {
-    const data = new Array(dates.length).fill(null);
-    points.forEach((point, i) => {
-      if (positions[s][i] >= 0) data[positions[s][i]] = Number(point.players);
-    });
-    return data;
-  });
-  const order = timeOrder(dates.map(timeOf), split);
+      positions[s][i] = at;
+      if (++steps % SLICE === 0) yield;
+    }
+    if (s === 0) split = dates.length;
+  }
+  const values = lists.map(() => new Array(dates.length).fill(null));
+  for (let s = 0; s < lists.length; s++) {
+    for (let i = 0; i < lists[s].length; i++) {
+      if (positions[s][i] >= 0) values[s][positions[s][i]] = Number(lists[s][i].players);
+      if (++steps % SLICE === 0) yield;
+    }
+  }
+  const times = new Array(dates.length);
+  for (let i = 0; i < dates.length; i++) {
+    times[i] = timeOf(dates[i]);
+    if (++steps % SLICE === 0) yield;
+  }
+  const order = timeOrder(times, split);
   return { dates: order.map((i) => dates[i]), values: values.map((data) => order.map((i) => data[i])) };
+}
+
+function runAtOnce(steps) {
+  let step = steps.next();
+  while (!step.done) step = steps.next();
+  return step.value;
+}
+
+const nextTask = () => new Promise((resolve) => setTimeout(resolve, 0));
+
+async function runInSlices(steps) {
+  let step = steps.next();
+  while (!step.done) {
+    await nextTask();
+    step = steps.next();
+  }
+  return step.value;
 }
 
 // Distinct date texts of both series, ascending by time; equal times keep their order.
 export function mergeDates(server, connect) {
-  return alignSeries(server, connect).dates;
+  return runAtOnce(alignSeries(server, connect)).dates;
 }
 
 // A date missing from one series is a gap (null) in that series. Only the points that a chart
 // `width` pixels wide can show are kept (chartReduce.js); `format(date, pattern)` writes a label.
-export function buildChart(body, range, { width, format }) {
+function* chartSteps(body, range, { width, format }) {
   const { server, connect } = normalizeChartData(body);
-  const { dates, values } = alignSeries(server, connect);
+  const { dates, values } = yield* alignSeries(server, connect);
   const kept = keptIndices(values, width);
   return {
     labels: kept.map((i) => format(dates[i], range.labelFormat)),
     series: SERIES_NAMES.map((name, s) => ({ name, data: kept.map((i) => values[s][i]) })),
   };
+}
+
+export function buildChart(body, range, options) {
+  return runAtOnce(chartSteps(body, range, options));
+}
+
+// The same, with the page's input handled between the slices of a long answer.
+export function buildChartInSlices(body, range, options) {
+  return runInSlices(chartSteps(body, range, options));
 }

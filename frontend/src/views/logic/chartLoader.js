@@ -1,5 +1,5 @@
 // Runs chart loads so that only the newest one may change the view.
-import { buildChart, parseMetric } from './chartData.js';
+import { buildChartInSlices, parseMetric } from './chartData.js';
 
 export function failureDetail(error) {
   const body = error && error.response ? error.response.data : undefined;
@@ -38,7 +38,9 @@ export function createChartLoader(fetchers, view) {
       try {
         const [body, metrics, format] = await Promise.all([fetchers.chart(range), fetchMetrics(fetchers), fetchers.labels()]);
         if (id !== latest) return;
-        view.apply(id, { metrics, ...buildChart(body, range, { width: view.width(), format }), range });
+        const chart = await buildChartInSlices(body, range, { width: view.width(), format });
+        if (id !== latest) return;
+        view.apply(id, { metrics, ...chart, range });
       } catch (error) {
         if (id !== latest) return;
         console.error(failureDetail(error));

@@ -1,6 +1,6 @@
 import moment from 'moment';
 import { describe, expect, it } from 'vitest';
-import { buildChart, mergeDates, rangeFor } from '../../../src/views/logic/chartData.js';
+import { buildChart, buildChartInSlices, mergeDates, rangeFor } from '../../../src/views/logic/chartData.js';
 import { bucketCount, keptIndices, pointLimit } from '../../../src/views/logic/chartReduce.js';
 
 const format = (date, pattern) => moment(date).format(pattern);
@@ -81,4 +81,22 @@ describe('reducing a long chart to its width', () => {
     const points = (dates) => dates.map((date) => ({ date, players: 1 }));
     expect(mergeDates(points(serverDates), points(connectDates))).toEqual(expected);
   });
+
+  it('works through a long answer in slices, with other tasks run between them', async () => {
+    const count = 50000;
+    const server = month(count, 13).map((players, i) => ({ date: at(i), players }));
+    const connect = month(count, 17).map((players, i) => ({ date: at(i), players }));
+    let others = 0;
+    let finished = false;
+    const other = () => {
+      others += 1;
+      if (!finished) setTimeout(other, 0);
+    };
+    setTimeout(other, 0);
+    const sliced = await buildChartInSlices({ server, connect }, rangeFor('month'), { width: 800, format });
+    finished = true;
+    expect(others).toBeGreaterThan(10);
+    expect(sliced).toEqual(buildChart({ server, connect }, rangeFor('month'), { width: 800, format }));
+  });
 });
+
