@@ -1,4 +1,6 @@
-// Start-up time of the launcher against the smallest WebKitGTK window that runs the same page.
+// Start-up time of the launcher against the smallest WebKitGTK window, once with the launcher's
+// page and once with a page of one line that makes the same first host call: the second ratio is
+// the launcher's whole cost, page included, over what a window and one call cost at all.
 //
 //   node bench/startup_bench.mjs --launcher PATH --minimal PATH --assets DIR [--runs N]
 //
@@ -8,11 +10,12 @@
 // task as the reply arrives (false: no terms accepted in the fresh home folder). A mutation
 // observer, installed by the first WebDriver call that gets through, takes the page's clock at
 // that moment; when the class is already there, the time of that call counts (an upper bound).
-// Both programs are started by WebKitWebDriver under one Xvfb, alternately, each with a fresh
-// home folder; the median of the runs of each is compared.
+// The one-line page adds that class itself when the reply arrives. The three are started by
+// WebKitWebDriver under one Xvfb, in turn, each with a fresh home folder; the median of the runs
+// of each is compared, and the load average is printed before and after.
 
-import {mkdirSync, mkdtempSync, rmSync} from 'node:fs';
-import {tmpdir} from 'node:os';
+import {mkdirSync, mkdtempSync, rmSync, writeFileSync} from 'node:fs';
+import {loadavg, tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {parseArgs} from 'node:util';
 
@@ -90,26 +93,40 @@ const median = (values) => {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 };
 
-const xvfb = await startXvfb();
-const times = {
-  launcher: [],
-  minimal: []
+// The first host call of the launcher's page, and nothing else.
+const ONE_LINE_PAGE = '<!DOCTYPE html><body><script>__shell.invoke(\'has_flag\', {name: \'accepted_tos\'})' +
+    '.then(() => document.body.classList.add(\'modal-open\'));</script>\n';
+const oneLine = mkdtempSync(join(tmpdir(), 'pallund-one-line-'));
+writeFileSync(join(oneLine, 'index.html'), ONE_LINE_PAGE);
+
+const load = () => loadavg().map((value) => value.toFixed(2)).join(' ');
+const loadBefore = load();
+const programs = {
+  launcher: [options.launcher, []],
+  minimal: [options.minimal, [options.assets]],
+  oneLine: [options.minimal, [oneLine]],
 };
+const times = {launcher: [], minimal: [], oneLine: []};
+const xvfb = await startXvfb();
 try {
   // One unmeasured start of each warms the file cache.
-  await oneRun(xvfb, options.launcher, []);
-  await oneRun(xvfb, options.minimal, [options.assets]);
+  for (const [binary, args] of Object.values(programs)) await oneRun(xvfb, binary, args);
   for (let i = 0; i < runs; i++) {
-    times.launcher.push(await oneRun(xvfb, options.launcher, []));
-    times.minimal.push(await oneRun(xvfb, options.minimal, [options.assets]));
+    for (const [name, [binary, args]] of Object.entries(programs)) {
+      times[name].push(await oneRun(xvfb, binary, args));
+    }
   }
 } finally {
   stop(xvfb.process);
+  rmSync(oneLine, {recursive: true, force: true});
 }
 
 const launcher = median(times.launcher);
 const minimal = median(times.minimal);
-console.log(`runs per program: ${runs}`);
+const oneLineMedian = median(times.oneLine);
+console.log(`runs per program: ${runs}; load average before: ${loadBefore}, after: ${load()}`);
 console.log(`launcher ms: ${times.launcher.join(' ')}  median ${launcher}`);
-console.log(`minimal window ms: ${times.minimal.join(' ')}  median ${minimal}`);
-console.log(`ratio launcher / minimal window: ${(launcher / minimal).toFixed(2)} (goal <= 1.2)`);
+console.log(`minimal window, same page ms: ${times.minimal.join(' ')}  median ${minimal}`);
+console.log(`minimal window, one-line page ms: ${times.oneLine.join(' ')}  median ${oneLineMedian}`);
+console.log(`ratio launcher / minimal window, same page: ${(launcher / minimal).toFixed(2)} (goal <= 1.2)`);
+console.log(`ratio launcher / minimal window, one-line page: ${(launcher / oneLineMedian).toFixed(2)} (goal <= 1.25)`);

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Start-up benchmark: the launcher against a minimal WebKitGTK window on the same page, both
-# driven by WebKitWebDriver under Xvfb (see startup_bench.mjs for what is measured).
+# Start-up benchmark: the launcher against a minimal WebKitGTK window on the same page and on a
+# one-line page with the same first host call, all driven by WebKitWebDriver under Xvfb (see
+# startup_bench.mjs for what is measured).
 #
 #   bench/startup_bench.sh BUILD_DIR [RUNS]
 #

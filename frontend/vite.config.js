@@ -1,7 +1,8 @@
 import { defineConfig } from 'vite';
 import vue from '@vitejs/plugin-vue';
 
-// The host serves exactly one script and one style sheet, so nothing is split into chunks.
+// One style sheet and one entry script; what only the statistics view needs (the chart and date
+// libraries) is split into chunks that the page loads from the host when that view first asks.
 export default defineConfig({
   base: '/',
   plugins: [vue()],
@@ -13,8 +14,8 @@ export default defineConfig({
     chunkSizeWarningLimit: 8192,
     rolldownOptions: {
       output: {
-        codeSplitting: false,
         entryFileNames: 'assets/index-[hash].js',
+        chunkFileNames: 'assets/[name]-[hash].js',
         assetFileNames: (asset) =>
           asset.names.some((name) => name.endsWith('.css')) ? 'assets/index-[hash][extname]' : 'assets/[name]-[hash][extname]',
       },

@@ -49,6 +49,23 @@ const FETCH = `
     (text) => done({ ok: true, value: text }),
     (error) => done({ ok: false, value: String(error) }));`;
 
+// The chunks that the entry script loads on demand (the chart and date libraries), each fetched
+// for its status and type and then run as a module.
+const CHUNKS = `
+  const done = arguments[arguments.length - 1];
+  const entry = document.querySelector('script[type="module"]').src;
+  fetch(entry).then((r) => r.text()).then(async (text) => {
+    const names = [...new Set(text.match(/(?:vue3-apexcharts|moment)-[\\w-]+\\.js/g) || [])].sort();
+    const answers = [];
+    for (const name of names) {
+      const reply = await fetch('/assets/' + name);
+      const module = await import('/assets/' + name);
+      answers.push([name.match(/^(vue3-apexcharts|moment)/)[1], reply.status, reply.headers.get('content-type'),
+        Object.keys(module).length > 0]);
+    }
+    return answers;
+  }).then((value) => done({ ok: true, value }), (error) => done({ ok: false, value: String(error) }));`;
+
 let failures = 0;
 async function step(name, body) {
   try {
@@ -117,6 +134,15 @@ try {
     assert.equal(reply.ok, true, reply.value);
     const index = await driver.executeAsync(FETCH, ['/index.html']);
     assert.equal(reply.value, index.value);
+  });
+
+  await step('the chart code is served from the embedded files as modules', async () => {
+    const reply = await driver.executeAsync(CHUNKS);
+    assert.equal(reply.ok, true, reply.value);
+    assert.deepEqual(reply.value, [
+      ['moment', 200, 'text/javascript', true],
+      ['vue3-apexcharts', 200, 'text/javascript', true],
+    ]);
   });
 
   await step('flags: has_flag false, set_flag writes the flag file, has_flag true', async () => {

@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, it } from 'node:test';
 import { launchBrowser, openPage, resetFaults, screenshot, setFaults } from './support/page.mjs';
 import { docScreenshot } from './support/views.mjs';
+import { pointLimit } from '../../src/views/logic/chartReduce.js';
 
 let browser;
 before(async () => {
@@ -127,4 +128,44 @@ describe('statistics view', () => {
     assert.equal(await page.locator('[data-figure] .placeholder').count(), 0);
     await context.close();
   });
+
+  it('stays responsive with a 100,000-point answer and draws no more points than its width shows', async () => {
+    // A month and more at half-minute steps; one spike that the reduced chart must still reach.
+    const count = 100000;
+    const start = Date.now() - count * 30000;
+    const point = (i, players) => ({ date: new Date(start + i * 30000).toISOString(), players });
+    const server = Array.from({ length: count }, (_, i) => point(i, 40 + ((i * 7919) % 97)));
+    server[61234].players = 4321;
+    const connect = Array.from({ length: count }, (_, i) => point(i, 5 + ((i * 104729) % 23)));
+    const body = JSON.stringify({ server, connect });
+    const { page, context, console: lines } = await openPage(browser);
+    await page.route('**/api/chart/day', (route) => route.fulfill({ status: 200, contentType: 'application/json', body }));
+    await page.locator('aside .nav-link', { hasText: 'Statisztika' }).click();
+    // Before the reduction the page stayed frozen far longer than this.
+    await page.locator('.apexcharts-canvas .apexcharts-series').first().waitFor({ timeout: 120000 });
+    const drawn = await page
+      .locator('.apexcharts-series path.apexcharts-area[fill="none"]')
+      .evaluateAll((paths) => paths.map((p) => (p.getAttribute('d').match(/[MLC]/g) || []).length));
+    const width = await page.locator('.chart-header').evaluate((el) => el.clientWidth);
+    assert.equal(drawn.length, 2);
+    for (const points of drawn) {
+      assert.ok(points > 20 && points <= pointLimit(width, 2), `${points} points drawn in ${width} px`);
+    }
+    // The spike is drawn: the value axis reaches it.
+    const values = await page.locator('.apexcharts-yaxis-label tspan').evaluateAll((els) => els.map((el) => Number(el.textContent)));
+    const top = Math.max(...values.filter(Number.isFinite));
+    assert.ok(top >= 4321, `the value axis ends at ${top}`);
+    await screenshot(page, 'view-chart-100k');
+
+    // The page answers the keyboard and clicks: another range, then another view.
+    await page.locator('.chart-range-button', { hasText: '7 nap' }).focus();
+    await page.keyboard.press('Enter');
+    await page.locator('.chart-header h3', { hasText: 'Elmúlt 7 nap' }).waitFor();
+    await chartDrawn(page);
+    await page.locator('aside .nav-link', { hasText: 'Hírek' }).click();
+    await page.locator('[data-news-id]').first().waitFor();
+    assert.deepEqual(lines.filter((line) => line.type === 'pageerror'), []);
+    await context.close();
+  });
 });
+

@@ -1,5 +1,5 @@
 // Runs chart loads so that only the newest one may change the view.
-import { buildChart, parseMetric } from './chartData.js';
+import { buildChartInSlices, parseMetric } from './chartData.js';
 
 export function failureDetail(error) {
   const body = error && error.response ? error.response.data : undefined;
@@ -14,7 +14,8 @@ export function metricFromSettledResult(outcome) {
   return parseMetric(outcome.value);
 }
 
-// fetchers: { chart(range) → body, playerCount(), playerPeak(), playerAverage() } (bodies).
+// fetchers: { chart(range) → body, playerCount(), playerPeak(), playerAverage() } (bodies), and
+// labels() → format(date, pattern), which may have to load the date library first.
 export async function fetchMetrics(fetchers) {
   const settled = await Promise.allSettled([
     fetchers.playerCount(),
@@ -25,7 +26,8 @@ export async function fetchMetrics(fetchers) {
   return { playerCount, peakPlayers, averagePlayers };
 }
 
-// view: { begin(id), apply(id, result), fail(id), end(id) } is only told about current loads.
+// view: { begin(id), apply(id, result), fail(id), end(id) } is only told about current loads;
+// view.width() is the chart's width in pixels, which bounds the points drawn.
 export function createChartLoader(fetchers, view) {
   let latest = 0;
   return {
@@ -34,9 +36,11 @@ export function createChartLoader(fetchers, view) {
       const id = latest;
       view.begin(id);
       try {
-        const [body, metrics] = await Promise.all([fetchers.chart(range), fetchMetrics(fetchers)]);
+        const [body, metrics, format] = await Promise.all([fetchers.chart(range), fetchMetrics(fetchers), fetchers.labels()]);
         if (id !== latest) return;
-        view.apply(id, { metrics, ...buildChart(body, range), range });
+        const chart = await buildChartInSlices(body, range, { width: view.width(), format });
+        if (id !== latest) return;
+        view.apply(id, { metrics, ...chart, range });
       } catch (error) {
         if (id !== latest) return;
         console.error(failureDetail(error));

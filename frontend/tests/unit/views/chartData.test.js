@@ -1,6 +1,9 @@
+import moment from 'moment';
 import { describe, expect, it } from 'vitest';
 import { buildChart, mergeDates, normalizeChartData, parseMetric, rangeFor } from '../../../src/views/logic/chartData.js';
 import { createChartLoader, metricFromSettledResult } from '../../../src/views/logic/chartLoader.js';
+
+const format = (date, pattern) => moment(date).format(pattern);
 
 describe('chart answers', () => {
   it.each([
@@ -74,7 +77,7 @@ describe('date merging', () => {
       ],
       connect: [{ date: '2026-01-01T01:00:00Z', players: 9 }],
     };
-    const { labels, series } = buildChart(body, rangeFor('month'));
+    const { labels, series } = buildChart(body, rangeFor('month'), { width: 800, format });
     expect(labels).toHaveLength(2);
     expect(labels[0]).toMatch(/^\d\d\.\d\d$/);
     expect(series).toEqual([
@@ -102,6 +105,7 @@ describe('superseded loads', () => {
   function setup() {
     const pending = {};
     const fetchers = {
+      labels: async () => format,
       chart: (range) => {
         pending[range.key] = deferred();
         return pending[range.key].promise;
@@ -116,6 +120,7 @@ describe('superseded loads', () => {
       apply: (id, result) => seen.push(['apply', id, result.range.key, result.series[0].data]),
       fail: (id) => seen.push(['fail', id]),
       end: (id) => seen.push(['end', id]),
+      width: () => 800,
     };
     return { loader: createChartLoader(fetchers, view), pending, seen };
   }
