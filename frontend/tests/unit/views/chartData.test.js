@@ -66,7 +66,7 @@ describe('date merging', () => {
   it('takes a point that is no number or numeric text as a gap', () => {
     const at = (h) => `2026-01-01T0${h}:00:00Z`;
     const body = [true, [], '0x10', '5'].map((players, h) => ({ date: at(h), players }));
-    expect(buildChart(body, rangeFor('day')).series[0].data).toEqual([null, null, null, 5]);
+    expect(buildChart(body, rangeFor('day'), { width: 800, format }).series[0].data).toEqual([null, null, null, 5]);
   });
 
   it('leaves gaps and lets the later duplicate win', () => {
