@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, it } from 'node:test';
 import { launchBrowser, openPage, resetFaults, setFaults } from './support/page.mjs';
+import { INSTALLED, UPDATE_DUE } from './support/views.mjs';
 
 let browser;
 before(async () => {
@@ -42,14 +43,6 @@ function iconLabels(page) {
 }
 
 const OFFER = { rid: 7, currentVersion: '1.2.0', version: '1.3.0', date: null, body: '', rawJson: {} };
-const INSTALLED = {
-  is_client_installed: { reply: { installed: true } },
-  check_client_update: { reply: { has_update: false, installed_version: '1.0.0', latest_version: '1.0.0' } },
-};
-const UPDATE_DUE = {
-  is_client_installed: { reply: { installed: true } },
-  check_client_update: { reply: { has_update: true, installed_version: '1.0.0', latest_version: '1.1.0' } },
-};
 const SIDEBAR = [' Csatlakozás', ' Hírek ', ' Statisztika', ' Jogi dokumentumok', ' Beállítások'];
 const LINKS = [' Discord', ' Fórum', ' Weboldal'];
 const SETTINGS = [' Telepítési útvonal módosítása', ' Kliens eltávolítása'];

@@ -6,6 +6,16 @@ import { screenshot } from './page.mjs';
 const here = path.dirname(fileURLToPath(import.meta.url));
 const docsShots = path.resolve(here, '../../../../docs/screenshots');
 
+// Shell answers for a client that is installed, and for one with an update due.
+export const INSTALLED = {
+  is_client_installed: { reply: { installed: true } },
+  check_client_update: { reply: { has_update: false, installed_version: '1.0.0', latest_version: '1.0.0' } },
+};
+export const UPDATE_DUE = {
+  is_client_installed: { reply: { installed: true } },
+  check_client_update: { reply: { has_update: true, installed_version: '1.0.0', latest_version: '1.1.0' } },
+};
+
 // The pictures of views and frame screens that the documentation shows; the tracked copies are
 // only rewritten when PALLUND_DOC_SCREENSHOTS is set, so a test run leaves the tree clean.
 export async function docScreenshot(page, name) {
