@@ -37,12 +37,6 @@ export async function waitForCalls(page, name, count = 1) {
 export const bottom = (page) => page.locator('.v-col-2.banner-top');
 export const bottomState = (page, state) => page.locator(`.v-col-2.banner-top[data-state="${state}"]`).waitFor();
 
-// Shell answers of an installed client with no update due.
-export const INSTALLED = {
-  is_client_installed: { reply: { installed: true } },
-  check_client_update: { reply: { has_update: false, installed_version: '1.0.0', latest_version: '1.0.0' } },
-};
-
 export function emit(page, event, payload) {
   return page.evaluate(([e, p]) => window.__shellDouble.emit(e, p), [event, payload]);
 }
