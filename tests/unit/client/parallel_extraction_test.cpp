@@ -188,11 +188,12 @@ TEST_F(ParallelExtraction, AFailedUpdateLeavesEveryFileAfterTheFailureAsItWas) {
     *std::find(expected.begin(), expected.end(), "first.txt=old first") = "first.txt=new first";
     std::sort(expected.begin(), expected.end());
 
+    const std::size_t earlier = events("client:progress", "extract").size();
     auto outcome = download(serve(items));
     ASSERT_FALSE(outcome.ok) << c.fault;
     EXPECT_EQ(tree_of(install_dir()), expected) << c.fault;
-    const auto extracts = events("client:progress", "extract");
-    ASSERT_EQ(extracts.size(), 2u) << c.fault;  // version.json and first.txt
+    // version.json and first.txt
+    EXPECT_EQ(events("client:progress", "extract").size() - earlier, 2u) << c.fault;
   }
 }
 

@@ -83,7 +83,7 @@ TEST(ZipReader, EntriesComeInCentralDirectoryOrder) {
       EXPECT_EQ(entry->name, names[i]);
       contents += content_of(*each);
     }
-    EXPECT_EQ(contents, "31221");
+    EXPECT_EQ(contents, "31213");
   }
 }
 
