@@ -14,7 +14,14 @@ call that changes files (strace delivers the signal, so no hook is needed in the
 the start-up runs and the check is stricter: the settings must name a complete installation
 (move), and every kept user file must be back in the install folder (uninstall).
 
-usage: bench/folder_fault_injection.py BUILD_DIR [--quick]   (run as root; prints the figures)
+Updates killed: download_client brings an installation of one package up to date with the next,
+served from 127.0.0.1, and is killed the same way on every changing call while it extracts; each
+file must then be either its old content or its complete new one (none cut short, none of the old
+files gone), version.json must name the old version unless every file is new, and the next
+install into the folder must complete and leave none of the extraction's temporary files.
+
+usage: bench/folder_fault_injection.py BUILD_DIR [--quick] [--update-only]
+       (run as root; prints the figures)
 """
 import json
 import os
@@ -278,11 +285,9 @@ def check_uninstall(scene, reply, kind):
     return lost, astray
 
 
-def count_calls(scene, invoke_path, command, args):
-    """For each changing call: how often the process enters it in all, and before the command
-    begins its work (the program's own start, loading libraries); strace's counter counts both."""
-    trace = os.path.join(scene.root, "trace.txt")
-    scene.traced(invoke_path, command, args, ["-o", trace, "-e", "trace=all"])
+def tally_calls(trace, starts_work):
+    """For each changing call in the strace output `trace`: how often it was entered in all, and
+    before the line for which starts_work(line, call) first holds."""
     total = {call: 0 for call in CHANGING_CALLS}
     before = dict(total)
     working = False
@@ -291,11 +296,20 @@ def count_calls(scene, invoke_path, command, args):
             match = re.match(r"\d+\s+(\w+)\(", line)
             if not match:
                 continue
-            # The settings are read first, before any file is changed.
-            working = working or "launcher_config.json" in line
+            working = working or starts_work(line, match.group(1))
             if match.group(1) in total:
                 total[match.group(1)] += 1
                 before[match.group(1)] += not working
+    return total, before
+
+
+def count_calls(scene, invoke_path, command, args):
+    """For each changing call: how often the process enters it in all, and before the command
+    begins its work (the program's own start, loading libraries); strace's counter counts both."""
+    trace = os.path.join(scene.root, "trace.txt")
+    scene.traced(invoke_path, command, args, ["-o", trace, "-e", "trace=all"])
+    # The settings are read first, before any file is changed.
+    total, before = tally_calls(trace, lambda line, call: "launcher_config.json" in line)
     os.remove(trace)
     return total, before
 
@@ -331,7 +345,12 @@ def kill_points(invoke_path, cross, command, args_of, check, quick):
     return tried, astray_cases, lost_cases, keeps_left
 
 
-def run(invoke_path, quick):
+def run(invoke_path, quick, update_only=False):
+    # The update's kills live beside this script; they share its calls and readers.
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from update_kill_injection import print_update_kills, update_kills
+    if update_only:
+        return 0 if print_update_kills(update_kills(invoke_path, quick)) == 0 else 1
     figures = []
     cases = [("move", False, move_faults, "save_install_path", check_move),
              ("uninstall keeping user data", False, uninstall_faults, "uninstall_client",
@@ -388,13 +407,15 @@ def run(invoke_path, quick):
     lost = sum(f[4] for f in figures) + sum(k[3] for k in kills)
     astray = sum(k[2] for k in kills) + sum(f[3] for f in figures if f[0] == "move")
     print("total fault points: %d, with data lost: %d, not in place: %d" % (points, lost, astray))
-    return 0 if lost == 0 and astray == 0 else 1
+    update_faults = print_update_kills(update_kills(invoke_path, quick))
+    return 0 if lost == 0 and astray == 0 and update_faults == 0 else 1
 
 
 if __name__ == "__main__":
     arguments = sys.argv[1:]
     quick = "--quick" in arguments
-    arguments = [a for a in arguments if a != "--quick"]
+    update_only = "--update-only" in arguments
+    arguments = [a for a in arguments if a not in ("--quick", "--update-only")]
     if len(arguments) != 1 or os.geteuid() != 0 or shutil.which("strace") is None:
         sys.exit(__doc__)
-    sys.exit(run(os.path.join(arguments[0], "tools", "launcher-invoke"), quick))
+    sys.exit(run(os.path.join(arguments[0], "tools", "launcher-invoke"), quick, update_only))

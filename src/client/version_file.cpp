@@ -1,5 +1,6 @@
 #include "client/version_file.hpp"
 
+#include "client/part_files.hpp"
 #include "common/json.hpp"
 #include "common/json_record_reader.hpp"
 #include "platform/files.hpp"
@@ -24,13 +25,16 @@ Result<void, VersionWriteError> write_version_file(const std::string& install_di
                                                    const std::string& version) {
   auto content = render_version_file({version});
   if (!content) return fail(VersionWriteError{true, content.error(), {}});
-  auto file = platform::create_file_beneath(install_dir, {kVersionFileName});
+  // Written beside the record and renamed over it: a kill never leaves it cut short.
+  const std::string part = part_name(part_token(), 0);
+  auto file = platform::create_temp_beside(install_dir, {kVersionFileName}, part);
   if (!file) return fail(VersionWriteError{false, {}, IoFailure::from(file.error())});
-  if (auto written = file->write_all(content->data(), content->size()); !written) {
-    return fail(VersionWriteError{false, {}, IoFailure::from(written.error())});
-  }
-  if (auto closed = file->close(); !closed) {
-    return fail(VersionWriteError{false, {}, IoFailure::from(closed.error())});
+  auto done = file->write_all(content->data(), content->size());
+  if (auto closed = file->close(); done && !closed) done = fail(closed.error());
+  if (done) done = platform::commit_temp_beside(install_dir, {kVersionFileName}, part);
+  if (!done) {
+    (void)platform::remove_file_beneath(install_dir, {part});
+    return fail(VersionWriteError{false, {}, IoFailure::from(done.error())});
   }
   return {};
 }

@@ -64,4 +64,17 @@ Result<OpenFile, std::error_code> create_file_beneath(const std::string& base,
 Result<void, std::error_code> remove_file_beneath(const std::string& base,
                                                   const std::vector<std::string>& components);
 
+// A file beneath `base` replaced whole: the content goes to a temporary file named `temp_name` in
+// the target's folder (its folders made as above), which commit_temp_beside renames over the
+// target, so that the target is at every moment either the old file or the complete new one. The
+// target is checked first as create_file_beneath would open it (a link, a folder, a file the
+// system refuses to write fails) and is left untouched; the new file keeps the old one's
+// permissions. The temporary file goes with remove_file_beneath.
+Result<OpenFile, std::error_code> create_temp_beside(const std::string& base,
+                                                     const std::vector<std::string>& components,
+                                                     const std::string& temp_name);
+Result<void, std::error_code> commit_temp_beside(const std::string& base,
+                                                 const std::vector<std::string>& components,
+                                                 const std::string& temp_name);
+
 }  // namespace pallund::platform

@@ -1,6 +1,7 @@
 #pragma once
-// Reads a zip archive from an open file in central-directory order, one entry at a time, streaming
-// each entry's content. Names are UTF-8 (code page 437 unless the entry's UTF-8 flag is set).
+// Reads a zip archive from an open file: its entries in central-directory order, any entry opened
+// by its index, each entry's content streamed. Names are UTF-8 (code page 437 unless the entry's
+// UTF-8 flag is set).
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "platform/files.hpp"
 
 struct archive;
+struct archive_entry;
 
 namespace pallund::client {
 
@@ -22,6 +24,7 @@ struct ZipEntry {
   bool name_decoded = true;         // false: flagged UTF-8 but not valid UTF-8
   bool is_link = false;             // the entry records a symbolic link
   std::uint64_t declared_size = 0;  // the uncompressed size the archive records
+  std::uint16_t method = 0;         // the compression method the central directory records
 };
 
 struct ZipContentError {
@@ -32,45 +35,48 @@ struct ZipContentError {
 class ZipReader {
  public:
   struct Source;  // the open file and buffers the reader's callbacks use
+  struct Layout;  // the entries' headers, and where each lies among the local headers
 
-  // Reads from `file`'s start; the error is the reader's text.
+  // Reads from `file`'s start; the error is the reader's text. Two central-directory entries that
+  // share one local header are refused: the archive overlaps itself.
   static Result<ZipReader, std::string> open(platform::OpenFile file);
-  // A further reader of an archive that open() has read, for reading entries on another thread;
-  // it makes no header pass of its own, so its headers() are empty.
-  static Result<ZipReader, std::string> open_again(platform::OpenFile file);
+  // A further reader of the archive that `first` has read, for reading entries on another thread;
+  // it shares the headers and makes no header pass of its own.
+  static Result<ZipReader, std::string> open_again(platform::OpenFile file, const ZipReader& first);
 
   ZipReader(ZipReader&&) noexcept;
   ZipReader& operator=(ZipReader&&) noexcept;
   ~ZipReader();
 
-  // Every entry's header, read in a pass of its own before the first next().
-  const std::vector<ZipEntry>& headers() const { return headers_; }
-  std::uint64_t entry_count() const { return headers_.size(); }
+  // Every entry's header in central-directory order, read before the first entry is opened.
+  const std::vector<ZipEntry>& headers() const;
+  std::uint64_t entry_count() const { return headers().size(); }
+  // Whether the central directory lists the entries in the order their data lies in the file: only
+  // then does opening them by increasing index never go back.
+  bool in_file_order() const;
 
-  // The next entry's header, none at the end. Encrypted entries fail here.
-  Result<std::optional<ZipEntry>, std::string> next();
+  // Opens entry `index` of the central directory for reading its content. Encrypted entries and
+  // entries whose compression method the reader lacks fail here, whatever they hold.
+  Result<ZipEntry, std::string> open_entry(std::size_t index);
 
-  // Passes over the next entry without opening it (nor refusing it); false at the end.
-  Result<bool, std::string> skip();
-  // The index of the entry that next() or skip() reaches.
-  std::size_t position() const { return position_; }
-
-  // The recorded link text of the current entry (is_link).
+  // The recorded link text of the open entry (is_link).
   const std::string& link_target() const { return link_target_; }
 
-  // The next piece of the current entry's decompressed content, empty at its end; the entry's
+  // The next piece of the open entry's decompressed content, empty at its end; the entry's
   // checksum and size are checked at its end. The piece stays valid until the next call.
   Result<std::string_view, ZipContentError> read_block();
 
  private:
-  ZipReader(std::unique_ptr<Source> source, archive* handle, std::vector<ZipEntry> headers);
+  ZipReader(std::unique_ptr<Source> source, archive* handle, std::shared_ptr<const Layout> layout);
+  // Moves the reader's handle onto the local header at `rank` in file order.
+  Result<archive_entry*, std::string> reach(std::size_t rank);
 
   std::unique_ptr<Source> source_;
   archive* handle_ = nullptr;
-  std::vector<ZipEntry> headers_;
+  std::shared_ptr<const Layout> layout_;
   std::string link_target_;
   bool content_started_ = false;
-  std::size_t position_ = 0;
+  std::size_t next_rank_ = 0;  // the local header the handle's next header is
 };
 
 }  // namespace pallund::client

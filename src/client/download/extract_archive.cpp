@@ -5,16 +5,18 @@
 #include <condition_variable>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
-#include <unordered_set>
 
 #include "client/archive/zip_reader.hpp"
 #include "client/download/download_events.hpp"
+#include "client/download/entry_writer.hpp"
+#include "client/download/extraction_plan.hpp"
+#include "client/download/leftover_parts.hpp"
 #include "client/download/space_check.hpp"
+#include "client/part_files.hpp"
 #include "client/paths/file_name_sanitiser.hpp"
-#include "client/paths/safe_join.hpp"
-#include "common/line_escape.hpp"
 #include "platform/files.hpp"
 
 namespace pallund::client {
@@ -22,75 +24,15 @@ namespace {
 
 // libarchive gives no text for a flagged UTF-8 name that is not UTF-8.
 constexpr const char* kUndecodableName = "<not valid UTF-8>";
-
-bool names_folder(const std::string& name) {
-  return !name.empty() && (name.back() == '/' || name.back() == '\\');
-}
+// How far the workers may write ahead of the entries already in place (room on the disk that new
+// content takes while the files it replaces are still there).
+constexpr std::uint64_t kRunAheadBytes = std::uint64_t{64} << 20;
 
 DownloadError io_of(const std::error_code& code) {
   return DownloadError::io_error(IoFailure::from(code));
 }
 
-DownloadError larger_than_declared(const ZipEntry& entry) {
-  return DownloadError::zip("a(z) \"" + text::escape_line(entry.name) +
-                            "\" bejegyzés kibontva nagyobb a csomagban megadott méreténél (" +
-                            std::to_string(entry.declared_size) + " bájt)");
-}
-
-Result<void, DownloadError> write_bytes(platform::OpenFile& file, std::string_view bytes) {
-  if (auto done = file.write_all(bytes.data(), bytes.size()); !done) {
-    return fail(io_of(done.error()));
-  }
-  return {};
-}
-
-// Whether the work of entries after a failing one is to be given up.
-using StopCheck = std::function<bool()>;
-
-// Copies the entry's content into `file`, never more than the archive declared for it.
-Result<void, DownloadError> copy_content(ZipReader& reader, const ZipEntry& entry,
-                                         platform::OpenFile& file, std::string_view first,
-                                         const StopCheck& stopped) {
-  std::uint64_t written = 0;
-  for (std::string_view block = first; !block.empty();) {
-    if (block.size() > entry.declared_size - written) return fail(larger_than_declared(entry));
-    if (stopped()) return fail(DownloadError::zip("stopped"));
-    if (auto done = write_bytes(file, block); !done) return done;
-    written += block.size();
-    auto next = reader.read_block();
-    if (!next) return fail(DownloadError::io_error(IoFailure::with_text(next.error().text)));
-    block = *next;
-  }
-  return {};
-}
-
-// Writes one file entry. Content that cannot even begin (an unsupported method) fails before the
-// file exists; a file whose content then fails is removed again: a part of it is never useful.
-Result<void, DownloadError> write_entry(ZipReader& reader, const ZipEntry& entry,
-                                        const std::string& target_dir,
-                                        const std::vector<std::string>& components,
-                                        const StopCheck& stopped) {
-  std::string_view first = reader.link_target();
-  if (!entry.is_link) {
-    auto block = reader.read_block();
-    if (!block) {
-      const auto& error = block.error();
-      return fail(error.before_content ? DownloadError::zip(error.text)
-                                       : DownloadError::io_error(IoFailure::with_text(error.text)));
-    }
-    first = *block;
-  }
-  auto file = platform::create_file_beneath(target_dir, components);
-  if (!file) return fail(io_of(file.error()));
-  // A recorded symbolic link becomes a plain file holding the link's text.
-  auto copied = entry.is_link ? write_bytes(*file, first)
-                              : copy_content(reader, entry, *file, first, stopped);
-  (void)file->close();
-  if (!copied) (void)platform::remove_file_beneath(target_dir, components);
-  return copied;
-}
-
-// What one entry came to, held until it is reported in central-directory order.
+// What one entry came to, held until it is put in place in central-directory order.
 struct Outcome {
   enum class State { Pending, Skipped, Folder, File, Failed };
   State state = State::Pending;
@@ -102,74 +44,49 @@ Outcome failed(DownloadError error) {
   return {Outcome::State::Failed, {}, std::move(error)};
 }
 
-// The same path, as far as any system may see it: letter case ignored.
-std::string path_key(const std::vector<std::string>& components, std::size_t count) {
-  std::string key;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i > 0) key += '/';
-    key += components[i];
-  }
-  for (char& c : key) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return key;
-}
-
-// Entries written in parallel must not depend on each other's order: two files of one name, or a
-// file where another entry needs a folder, give a result that only the archive's order decides.
-bool order_matters(const std::vector<ZipEntry>& headers) {
-  std::unordered_set<std::string> files;
-  std::unordered_set<std::string> folders;
-  for (const auto& header : headers) {
-    auto components = header.name_decoded ? plain_components(header.name) : std::nullopt;
-    if (!components || components->empty()) continue;
-    const bool folder = names_folder(header.name);
-    const std::size_t parents = folder ? components->size() : components->size() - 1;
-    for (std::size_t depth = 1; depth <= parents; ++depth) {
-      folders.insert(path_key(*components, depth));
-    }
-    if (!folder && !files.insert(path_key(*components, components->size())).second) return true;
-  }
-  for (const auto& file : files) {
-    if (folders.contains(file)) return true;
-  }
-  return false;
-}
-
 // Runs of consecutive entries, each taken whole by one worker, so that every reader mostly moves
 // forward through the archive; the last element is the entry count.
-std::vector<std::size_t> batch_starts(const std::vector<ZipEntry>& headers) {
+std::vector<std::size_t> batch_starts(const ExtractionPlan& plan) {
   constexpr std::uint64_t kBatchBytes = std::uint64_t{4} << 20;
   constexpr std::size_t kBatchEntries = 32;
   std::vector<std::size_t> starts;
   std::uint64_t bytes = 0;
-  for (std::size_t i = 0; i < headers.size(); ++i) {
+  for (std::size_t i = 0; i < plan.entries.size(); ++i) {
     if (starts.empty() || bytes >= kBatchBytes || i - starts.back() >= kBatchEntries) {
       starts.push_back(i);
       bytes = 0;
     }
-    bytes += headers[i].declared_size;
+    bytes += plan.entries[i].size;
   }
-  starts.push_back(headers.size());
+  starts.push_back(plan.entries.size());
   return starts;
 }
 
-// Entries are written by several workers, each with a reader of its own on the archive, and
-// reported (events, log lines, the failure) by the calling thread in central-directory order, as
-// one reader would have met them. The first failing entry in that order ends the extraction; every
-// entry before it is finished first, and the workers give up the entries after it: a file being
-// written is removed again, a finished one stays.
+// Entries are written by several workers, each with a reader of its own on the archive, into
+// temporary files; the calling thread puts them in place and reports them (events, log lines, the
+// failure) in central-directory order. A worker starts an entry only while what waits to be put in
+// place stays within kRunAheadBytes (the next entry to be put in place always starts), or, when
+// the order of the entries decides the outcome, only once every earlier entry is in place. The
+// first failing entry in that order ends the extraction; the workers give up the entries after it.
 class Extraction {
  public:
-  Extraction(const std::string& target_dir, const std::vector<ZipEntry>& headers)
-      : target_dir_(target_dir), starts_(batch_starts(headers)), outcomes_(headers.size()) {}
+  Extraction(const std::string& target_dir, const ExtractionPlan& plan, std::uint64_t unit)
+      : target_dir_(target_dir),
+        plan_(plan),
+        unit_(unit),
+        token_(part_token()),
+        starts_(batch_starts(plan)),
+        outcomes_(plan.entries.size()) {}
+
+  std::size_t batches() const { return starts_.size() - 1; }
+  std::string temp_name(std::size_t index) const { return part_name(token_, index); }
 
   void work(ZipReader& reader) {
     for (;;) {
       const std::size_t batch = next_batch_++;
       if (batch + 1 >= starts_.size()) return;
       for (std::size_t index = starts_[batch]; index < starts_[batch + 1]; ++index) {
-        if (index > first_failed_.load()) return;
+        if (!wait_for_turn(index)) return;
         Outcome outcome = process(reader, index);
         if (outcome.state == Outcome::State::Failed) note_failure(index);
         std::lock_guard lock(mutex_);
@@ -179,6 +96,14 @@ class Extraction {
     }
   }
 
+  // Writes entry `index` on the calling thread, without waiting for its turn: for a caller that
+  // puts each entry in place before it writes the next.
+  void run_alone(ZipReader& reader, std::size_t index) {
+    Outcome outcome = process(reader, index);
+    std::lock_guard lock(mutex_);
+    outcomes_[index] = std::move(outcome);
+  }
+
   // The outcome of `index`, once its worker is done with it.
   Outcome take(std::size_t index) {
     std::unique_lock lock(mutex_);
@@ -186,49 +111,88 @@ class Extraction {
     return std::move(outcomes_[index]);
   }
 
+  // Every entry up to `index` is in place.
+  void placed(std::size_t index) {
+    std::lock_guard lock(mutex_);
+    head_ = index + 1;
+    waiting_ -= std::min(waiting_, room(index));
+    changed_.notify_all();
+  }
+
   // Makes the workers give up every entry from `index` on.
   void note_failure(std::size_t index) {
-    std::size_t first = first_failed_.load();
-    while (index < first && !first_failed_.compare_exchange_weak(first, index)) {
-    }
+    std::lock_guard lock(mutex_);
+    first_failed_ = std::min(first_failed_, index);
+    changed_.notify_all();
+  }
+
+  // What a finished entry after the failure left: its temporary file goes.
+  void discard(std::size_t index) {
+    const auto& entry = plan_.entries[index];
+    if (outcomes_[index].state != Outcome::State::File) return;
+    (void)platform::remove_file_beneath(target_dir_,
+                                        temp_components(entry.components, temp_name(index)));
   }
 
  private:
+  std::uint64_t room(std::size_t index) const {
+    return allocated(plan_.entries[index].size, unit_);
+  }
+
+  // Waits until the entry may start; false once an earlier entry failed.
+  bool wait_for_turn(std::size_t index) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] {
+      if (index > first_failed_ || index == head_) return true;
+      return !plan_.one_at_a_time && waiting_ + room(index) <= kRunAheadBytes;
+    });
+    if (index > first_failed_) return false;
+    waiting_ += room(index);
+    return true;
+  }
+
+  bool stopped(std::size_t index) {
+    std::lock_guard lock(mutex_);
+    return index > first_failed_;
+  }
+
   Outcome process(ZipReader& reader, std::size_t index) {
-    while (reader.position() < index) {
-      auto passed = reader.skip();
-      if (!passed) return failed(DownloadError::zip(passed.error()));
-      if (!*passed) return failed(DownloadError::zip("unexpected end of the archive"));
+    auto entry = reader.open_entry(index);
+    if (!entry) return failed(DownloadError::zip(entry.error()));
+    const auto& planned = plan_.entries[index];
+    switch (planned.kind) {
+      case PlannedEntry::Kind::Skipped:
+        return {Outcome::State::Skipped,
+                entry->name_decoded ? entry->name : std::string(kUndecodableName),
+                {}};
+      case PlannedEntry::Kind::Folder:
+        if (auto made = platform::ensure_dir_beneath(target_dir_, planned.components); !made) {
+          return failed(io_of(made.error()));
+        }
+        return {Outcome::State::Folder, {}, {}};
+      case PlannedEntry::Kind::File:
+        break;
     }
-    auto next = reader.next();
-    if (!next) return failed(DownloadError::zip(next.error()));
-    if (!next->has_value()) return failed(DownloadError::zip("unexpected end of the archive"));
-    const ZipEntry& entry = **next;
-    auto components = entry.name_decoded ? plain_components(entry.name) : std::nullopt;
-    if (!components) {
-      return {Outcome::State::Skipped,
-              entry.name_decoded ? entry.name : std::string(kUndecodableName),
-              {}};
-    }
-    if (names_folder(entry.name)) {
-      if (auto made = platform::ensure_dir_beneath(target_dir_, *components); !made) {
-        return failed(io_of(made.error()));
-      }
-      return {Outcome::State::Folder, {}, {}};
-    }
-    const StopCheck stopped = [this, index] { return index > first_failed_.load(); };
-    if (auto written = write_entry(reader, entry, target_dir_, *components, stopped); !written) {
+    const StopCheck check = [this, index] { return stopped(index); };
+    if (auto written = write_entry_beside(reader, *entry, target_dir_, planned.components,
+                                          temp_name(index), check);
+        !written) {
       return failed(std::move(written).error());
     }
-    return {Outcome::State::File, sanitize_file_name(entry.name), {}};
+    return {Outcome::State::File, sanitize_file_name(entry->name), {}};
   }
 
   const std::string& target_dir_;
+  const ExtractionPlan& plan_;
+  const std::uint64_t unit_;
+  const std::string token_;
   const std::vector<std::size_t> starts_;
   std::atomic<std::size_t> next_batch_ = 0;
-  std::atomic<std::size_t> first_failed_ = std::numeric_limits<std::size_t>::max();
   std::mutex mutex_;
   std::condition_variable changed_;
+  std::size_t head_ = 0;       // the next entry to be put in place
+  std::uint64_t waiting_ = 0;  // room taken by entries started but not yet in place
+  std::size_t first_failed_ = std::numeric_limits<std::size_t>::max();
   std::vector<Outcome> outcomes_;
 };
 
@@ -238,9 +202,7 @@ constexpr unsigned kMaxWorkers = 8;
 // thread can be started.
 class Workers {
  public:
-  ~Workers() {
-    for (auto& thread : threads_) thread.join();
-  }
+  ~Workers() { join(); }
   bool start(Extraction& extraction, ZipReader& reader) {
     try {
       threads_.emplace_back([&extraction, &reader] { extraction.work(reader); });
@@ -271,22 +233,24 @@ Result<void, DownloadError> extract_archive(platform::OpenFile archive_file,
   readers.reserve(kMaxWorkers);
   readers.push_back(std::move(*opened));
   const auto& headers = readers.front().headers();
-  if (auto fits = check_free_space(target_dir, headers); !fits) return fits;
+  const ExtractionPlan plan = plan_extraction(headers);
+  remove_leftover_parts(target_dir);
+  auto unit = check_free_space(target_dir, plan, plan.one_at_a_time ? 0 : kRunAheadBytes);
+  if (!unit) return fail(std::move(unit).error());
   const std::size_t count = headers.size();
   const std::uint64_t total = std::max<std::uint64_t>(count, 1);
 
-  Extraction extraction(target_dir, headers);
-  const std::size_t batches = batch_starts(headers).size() - 1;
+  Extraction extraction(target_dir, plan, *unit);
   const std::size_t wanted =
-      order_matters(headers)
+      plan.one_at_a_time
           ? 1
           : std::min<std::size_t>(std::clamp(std::thread::hardware_concurrency(), 1u, kMaxWorkers),
-                                  batches);
+                                  extraction.batches());
   // A further reader that cannot be opened only means fewer workers.
   while (readers.size() < wanted) {
     auto file = open_more();
     if (!file) break;
-    auto reader = ZipReader::open_again(std::move(*file));
+    auto reader = ZipReader::open_again(std::move(*file), readers.front());
     if (!reader) break;
     readers.push_back(std::move(*reader));
   }
@@ -294,26 +258,54 @@ Result<void, DownloadError> extract_archive(platform::OpenFile archive_file,
   for (auto& reader : readers) {
     if (!workers.start(extraction, reader)) break;
   }
-  if (workers.empty()) extraction.work(readers.front());
+  std::optional<std::size_t> version_file;  // the package's own, put in place last
+  const auto give_up = [&](std::size_t index, DownloadError error) -> Result<void, DownloadError> {
+    extraction.note_failure(index);
+    workers.join();
+    for (std::size_t later = index + 1; later < count; ++later) extraction.discard(later);
+    if (version_file) extraction.discard(*version_file);
+    return fail(std::move(error));
+  };
+  // When no thread can be started, the calling thread writes each entry itself before putting it in
+  // place.
+  const bool alone = workers.empty();
 
   std::uint64_t current = 0;
   for (std::size_t index = 0; index < count; ++index) {
+    if (alone) extraction.run_alone(readers.front(), index);
     Outcome outcome = extraction.take(index);
     switch (outcome.state) {
       case Outcome::State::Skipped:
         log("download_client skipped unsafe zip entry name=" + outcome.text);
         break;
-      case Outcome::State::File:
+      case Outcome::State::File: {
+        if (plan.is_version_file(index)) {
+          if (version_file) extraction.discard(*version_file);
+          version_file = index;
+        } else if (auto put = platform::commit_temp_beside(
+                       target_dir, plan.entries[index].components, extraction.temp_name(index));
+                   !put) {
+          extraction.discard(index);
+          return give_up(index, io_of(put.error()));
+        }
         ++current;
         emit(download_event::extract(current, total, outcome.text));
         break;
+      }
       case Outcome::State::Failed:
-        extraction.note_failure(index);
-        workers.join();
-        return fail(std::move(*outcome.error));
+        return give_up(index, std::move(*outcome.error));
       case Outcome::State::Folder:
       case Outcome::State::Pending:
         break;
+    }
+    extraction.placed(index);
+  }
+  if (version_file) {
+    if (auto put = platform::commit_temp_beside(target_dir, plan.entries[*version_file].components,
+                                                extraction.temp_name(*version_file));
+        !put) {
+      extraction.discard(*version_file);
+      return fail(io_of(put.error()));
     }
   }
   return {};

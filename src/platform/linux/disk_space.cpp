@@ -19,4 +19,13 @@ Result<std::uint64_t, std::error_code> free_space(const std::filesystem::path& f
   return static_cast<std::uint64_t>(volume.f_bavail) * volume.f_frsize;
 }
 
+Result<std::uint64_t, std::error_code> allocation_unit(const std::filesystem::path& folder) {
+  struct statvfs volume {};
+  if (::statvfs(folder.c_str(), &volume) != 0) {
+    return fail(std::error_code(errno, std::system_category()));
+  }
+  const std::uint64_t unit = volume.f_frsize != 0 ? volume.f_frsize : volume.f_bsize;
+  return unit != 0 ? unit : 1;
+}
+
 }  // namespace pallund::platform

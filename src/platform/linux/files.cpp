@@ -122,4 +122,47 @@ Result<void, std::error_code> remove_file_beneath(const std::string& base,
   return {};
 }
 
+Result<OpenFile, std::error_code> create_temp_beside(const std::string& base,
+                                                     const std::vector<std::string>& components,
+                                                     const std::string& temp_name) {
+  if (components.empty()) return fail(std::make_error_code(std::errc::is_a_directory));
+  auto dir = walk_folders(base, components, components.size() - 1);
+  if (!dir) return fail(dir.error());
+  const int at = dir->native()->fd;
+  // Opened for writing as the old way of replacing did, without waiting on a pipe's reader.
+  mode_t mode = 0644;
+  OpenFile old = adopt(
+      ::openat(at, components.back().c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+  if (old.is_open()) {
+    struct stat info {};
+    if (::fstat(old.native()->fd, &info) != 0) return fail(last_error());
+    if (!S_ISREG(info.st_mode)) return fail(std::make_error_code(std::errc::invalid_argument));
+    mode = info.st_mode & 07777;
+  } else if (errno != ENOENT) {
+    return fail(last_error());
+  }
+  OpenFile file = adopt(
+      ::openat(at, temp_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
+  if (!file.is_open()) return fail(last_error());
+  if (old.is_open() && ::fchmod(file.native()->fd, mode) != 0) {
+    auto error = last_error();
+    (void)::unlinkat(at, temp_name.c_str(), 0);
+    return fail(error);
+  }
+  return file;
+}
+
+Result<void, std::error_code> commit_temp_beside(const std::string& base,
+                                                 const std::vector<std::string>& components,
+                                                 const std::string& temp_name) {
+  if (components.empty()) return fail(std::make_error_code(std::errc::is_a_directory));
+  auto dir = walk_folders(base, components, components.size() - 1, false);
+  if (!dir) return fail(dir.error());
+  const int at = dir->native()->fd;
+  if (::renameat(at, temp_name.c_str(), at, components.back().c_str()) != 0) {
+    return fail(last_error());
+  }
+  return {};
+}
+
 }  // namespace pallund::platform

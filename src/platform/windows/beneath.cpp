@@ -90,4 +90,50 @@ Result<void, std::error_code> remove_file_beneath(const std::string& base,
   return windows::remove_single(*folder / path_from_utf8(components.back()));
 }
 
+Result<OpenFile, std::error_code> create_temp_beside(const std::string& base,
+                                                     const std::vector<std::string>& components,
+                                                     const std::string& temp_name) {
+  if (components.empty()) return fail(win32_error(ERROR_DIRECTORY));
+  std::vector<Handle> held;
+  auto folder = walk_folders(base, components, components.size() - 1, held);
+  if (!folder) return fail(folder.error());
+  auto target = windows::win32_path(*folder / path_from_utf8(components.back()));
+  if (!target) return fail(target.error());
+  // Opened for writing as the old way of replacing did: a read-only file or one held without
+  // write sharing fails as it did, and a link is refused untouched.
+  Handle old(CreateFileW(target->c_str(), GENERIC_WRITE,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (old) {
+    if (auto plain = check_plain(old.get(), false); !plain) return fail(plain.error());
+  } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+    return fail(last_error());
+  }
+  old.reset(nullptr);
+  auto native = windows::win32_path(*folder / path_from_utf8(temp_name));
+  if (!native) return fail(native.error());
+  Handle file(CreateFileW(
+      native->c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+      nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  if (!file) return fail(last_error());
+  return OpenFile(std::make_unique<OpenFile::Native>(std::move(file)));
+}
+
+Result<void, std::error_code> commit_temp_beside(const std::string& base,
+                                                 const std::vector<std::string>& components,
+                                                 const std::string& temp_name) {
+  if (components.empty()) return fail(win32_error(ERROR_DIRECTORY));
+  std::vector<Handle> held;
+  auto folder = walk_folders(base, components, components.size() - 1, held, false);
+  if (!folder) return fail(folder.error());
+  auto source = windows::win32_path(*folder / path_from_utf8(temp_name));
+  if (!source) return fail(source.error());
+  auto target = windows::win32_path(*folder / path_from_utf8(components.back()));
+  if (!target) return fail(target.error());
+  if (!MoveFileExW(source->c_str(), target->c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    return fail(last_error());
+  }
+  return {};
+}
+
 }  // namespace pallund::platform

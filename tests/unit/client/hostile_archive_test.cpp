@@ -78,7 +78,34 @@ TEST_F(HostileArchive, AnUpdateNeedsRoomOnlyForWhatItAddsBeyondTheFilesItReplace
       {"../x", true, false, 1 << 30},   // skipped
       {"", false, false, 1u << 31},     // skipped: the name could not be read
   };
-  EXPECT_EQ(client::bytes_to_add(install_dir(), headers), 120u);
+  // 120 more in the end, and the new a.txt waits beside the old one until it replaces it.
+  EXPECT_EQ(client::bytes_to_add(install_dir(), client::plan_extraction(headers), 1, 0), 270u);
+}
+
+// Each final file counts once, in whole allocation units; what waits beside a file it replaces
+// counts up to the run-ahead the workers are allowed.
+TEST_F(HostileArchive, RoomIsCountedPerFinalFileInAllocationUnits) {
+  using client::ZipEntry;
+  std::vector<ZipEntry> small_files;
+  for (int i = 0; i < 8000; ++i) small_files.push_back({"f" + std::to_string(i), true, false, 1});
+  const std::vector<ZipEntry> duplicates(100, ZipEntry{"same.txt", true, false, 1000});
+  const struct {
+    const char* label;
+    const std::vector<ZipEntry>& headers;
+    std::uint64_t unit, run_ahead, expected;
+  } cases[] = {
+      {"8,000 one-byte files, 4 KiB units", small_files, 4096, 0, 8000u * 4096},
+      {"8,000 one-byte files, byte units", small_files, 1, 0, 8000},
+      {"one name 100 times, one at a time", duplicates, 1, 0, 2000},
+      {"one name 100 times, 10,000 bytes ahead", duplicates, 1, 10000, 12000},
+      {"one name 100 times, 4 KiB units", duplicates, 4096, 1 << 20, 100u * 4096},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(client::bytes_to_add(install_dir(), client::plan_extraction(c.headers), c.unit,
+                                   c.run_ahead),
+              c.expected)
+        << c.label;
+  }
 }
 
 TEST(SizeText, OneDecimalInTheLargestUnitRoundedAsAsked) {

@@ -2,6 +2,8 @@
 // in the archive's order, and the first failing entry in that order is the call's failure.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "client/download/piece_pipeline.hpp"
 #include "client/hash/sha256.hpp"
 #include "client/paths/file_name_sanitiser.hpp"
@@ -15,9 +17,10 @@ namespace {
 class ParallelExtraction : public ClientTest {
  protected:
   // Serves `items` as the client package with its manifest; gives the manifest's address.
-  std::string serve(const std::vector<ZipItem>& items) {
+  std::string serve(const std::vector<ZipItem>& items,
+                    const std::vector<std::size_t>& central_order = {}) {
     const fs::path archive = server_.root() / "pkg.zip";
-    write_zip(archive, items);
+    write_zip(archive, items, central_order);
     auto digest = client::sha256_file(archive);
     EXPECT_TRUE(digest.ok());
     server_.put(
@@ -102,9 +105,10 @@ TEST_F(ParallelExtraction, TheFirstFailingEntryInArchiveOrderFailsTheCall) {
   EXPECT_EQ(log_messages(),
             std::vector<std::string>{"download_client return error error=" + message});
   EXPECT_EQ(read_file(installed("big.bin")), items[0].data);
-  // A failing entry's file is removed, wherever it lies; later entries may have been finished.
+  // Neither the failing entry nor any after it reaches the folder.
   EXPECT_FALSE(fs::exists(installed("damaged.bin")));
-  EXPECT_FALSE(fs::exists(installed(items[150].raw_name)));
+  for (std::size_t i = 2; i < items.size(); ++i)
+    EXPECT_FALSE(fs::exists(installed(items[i].raw_name)));
   EXPECT_FALSE(fs::exists(installed("version.json")));
   EXPECT_EQ(temp_leftovers(), server_files());
 }
@@ -133,6 +137,94 @@ TEST_F(ParallelExtraction, EntriesThatDependOnTheirOrderKeepIt) {
   ASSERT_FALSE(extracts.empty());
   EXPECT_EQ(extracts.back()["file"], "a");  // this system tells a from A
   EXPECT_EQ(extracts.back()["current"], 102);
+}
+
+// The files of the folder as a sorted list of "name=content".
+std::vector<std::string> tree_of(const fs::path& folder) {
+  std::vector<std::string> found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    found.push_back(fs::relative(entry.path(), folder).string() + "=" + read_file(entry.path()));
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// An update whose early entry fails late (a large entry with a wrong checksum, written while the
+// other workers finish the rest) or at once: the package's files before it are in place, every
+// file after it is still the old one, the version record (also the package's own) is the old
+// one, and no temporary file is left beside any target.
+TEST_F(ParallelExtraction, AFailedUpdateLeavesEveryFileAfterTheFailureAsItWas) {
+  const struct {
+    const char* fault;
+    std::size_t at;
+  } cases[] = {{"wrong checksum, found at the end of 3 MiB", 2},
+               {"unsupported method on a folder entry", 2},
+               {"encrypted", 2}};
+  for (const auto& c : cases) {
+    fs::remove_all(install_dir());
+    std::vector<ZipItem> items;
+    items.push_back({"version.json", "{\"version\": \"2.0.0\"}"});
+    items.push_back({"first.txt", "new first"});
+    items.push_back({"big/", ""});
+    for (int i = 0; i < 300; ++i) {
+      items.push_back({"data/f_" + std::to_string(i) + ".txt", "new " + std::to_string(i)});
+    }
+    const std::string fault = c.fault;
+    if (fault.starts_with("wrong")) {
+      items[c.at] = {"big.bin", std::string(std::size_t{3} << 20, 'n'), false, false, true};
+    } else if (fault.starts_with("unsupported")) {
+      items[c.at].method = 6;
+    } else {
+      items[c.at] = {"big.bin", "secret", false, true};
+    }
+    write_file(installed("version.json"), "{\"version\": \"1.0.0\"}");
+    write_file(installed("first.txt"), "old first");
+    write_file(installed("big.bin"), "old big");
+    for (int i = 0; i < 300; ++i) {
+      write_file(installed("data/f_" + std::to_string(i) + ".txt"), "old " + std::to_string(i));
+    }
+    std::vector<std::string> expected = tree_of(install_dir());
+    *std::find(expected.begin(), expected.end(), "first.txt=old first") = "first.txt=new first";
+    std::sort(expected.begin(), expected.end());
+
+    const std::size_t earlier = events("client:progress", "extract").size();
+    auto outcome = download(serve(items));
+    ASSERT_FALSE(outcome.ok) << c.fault;
+    EXPECT_EQ(tree_of(install_dir()), expected) << c.fault;
+    // version.json and first.txt
+    EXPECT_EQ(events("client:progress", "extract").size() - earlier, 2u) << c.fault;
+  }
+}
+
+// The central directory's order decides: the events follow it, and of two entries of one name the
+// one it lists last is the file, whatever the order of their data.
+TEST_F(ParallelExtraction, TheCentralDirectoryOrderDecides) {
+  std::vector<ZipItem> items;
+  std::vector<std::size_t> order;
+  for (int i = 0; i < 150; ++i) items.push_back({"f_" + std::to_string(i), std::to_string(i)});
+  items.push_back({"same.txt", "data first, listed last"});
+  items.push_back({"same.txt", "data last, listed first"});
+  for (std::size_t i = items.size(); i-- > 0;) order.push_back(i);
+  ASSERT_TRUE(download(serve(items, order)).ok);
+  EXPECT_EQ(read_file(installed("same.txt")), "data first, listed last");
+  std::vector<std::string> files;
+  for (const auto& event : events("client:progress", "extract")) files.push_back(event["file"]);
+  std::vector<std::string> expected;
+  for (std::size_t index : order) expected.push_back(items[index].raw_name);
+  EXPECT_EQ(files, expected);
+}
+
+// Temporary files that a killed extraction left beside their targets go with the next install;
+// files that only look alike stay.
+TEST_F(ParallelExtraction, TheNextInstallRemovesTemporaryFilesAKillLeft) {
+  write_file(installed(".pallund-part-0a1b2c3d-7.tmp"), "cut short");
+  write_file(installed("deep/er/.pallund-part-ffff-0.tmp"), "cut short");
+  write_file(installed("deep/.pallund-part-notes.txt"), "the user's");
+  ASSERT_TRUE(download(serve({{"deep/new.txt", "new"}})).ok);
+  EXPECT_EQ(tree_of(install_dir()),
+            (std::vector<std::string>{"deep/.pallund-part-notes.txt=the user's", "deep/new.txt=new",
+                                      "version.json=" + read_file(installed("version.json"))}));
 }
 
 // Every worker's reader decodes names as the first one does: code page 437 without the UTF-8 flag.

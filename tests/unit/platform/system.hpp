@@ -66,6 +66,8 @@ struct Expectations {
   std::vector<ErrorText> error_texts;
 
   std::vector<PathCase> path_cases;
+  // Two names of one folder, and whether the system takes them for one entry.
+  std::vector<PathCase> name_cases;
   std::vector<ResolverCase> resolver_cases;
   // The environment can hold a PROGRAMDATA value that is not UTF-8.
   std::optional<std::string> non_utf8_env_value;

@@ -95,6 +95,11 @@ const Expectations& expected() {
               {"/", "//", true},
               {"/a\\b", "/a/b", false},
           },
+      .name_cases = {{"a.txt", "a.txt", true},
+                     {"A.txt", "a.txt", false},
+                     {"\xC3\x89.txt", "\xC3\xA9.txt", false},  // É and é
+                     {"a.txt", "a.txt.", false},
+                     {"a.txt", "a.txt ", false}},
       .resolver_cases =
           {
               {{{"XDG_DATA_HOME", "{root}/data"},

@@ -152,6 +152,13 @@ const Expectations& expected() {
           },
       // The folders come from the known-folder settings, not from variables the tests could
       // set; the profile's variables name the same folders.
+      .name_cases = {{"a.txt", "a.txt", true},
+                     {"A.txt", "a.txt", true},
+                     {"\xC3\x89.txt", "\xC3\xA9.txt", true},  // É and é
+                     {"\xC3\x9F.txt", "ss.txt", false},       // ß is not "ss"
+                     {"a.txt", "a.txt.", true},
+                     {"a.txt", "a.txt . .", true},
+                     {"a.txt", "a.txt_", false}},
       .resolver_cases = {{{},
                           in_folder(env_text(L"APPDATA")),
                           in_folder(env_text(L"LOCALAPPDATA")),
