@@ -45,7 +45,8 @@ class OpenFile {
   std::unique_ptr<Native> native_;
 };
 
-// Opens an existing file for reading (links followed).
+// Opens an existing regular file for reading (links followed). A folder gives the system's error
+// for one; a pipe, a device or a socket is refused without waiting on it.
 Result<OpenFile, std::error_code> open_for_reading(const std::filesystem::path& path);
 
 // Creates each missing folder of `components` beneath `base`; an existing folder is entered, a
@@ -55,7 +56,8 @@ Result<void, std::error_code> ensure_dir_beneath(const std::string& base,
 
 // Creates or truncates the file named by the last component, its folders made as above. An existing
 // symbolic link at any place beneath `base` fails with the system's error instead of being
-// followed.
+// followed; an existing entry that is not a regular file is refused untouched, without waiting on
+// it.
 Result<OpenFile, std::error_code> create_file_beneath(const std::string& base,
                                                       const std::vector<std::string>& components);
 

@@ -24,6 +24,7 @@ enum class OsCondition {
   AlreadyExists,    // an entry of another kind has the name
   NotAFolder,       // a file stands where a folder must be
   NotSupported,     // an entry of a kind that is not handled (a device, a pipe)
+  TooLarge,         // a file beyond the size its reader takes
 };
 std::error_code os_error(OsCondition condition);
 

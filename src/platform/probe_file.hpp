@@ -21,7 +21,8 @@ struct ProbeFailure {
 Result<void, std::error_code> create_and_discard_new_file(const std::filesystem::path& path);
 
 // Creates or truncates `path` (never through a link), writes `content`, closes it and deletes it.
-// After a failed write the file stays; a failed deletion is ignored.
+// Anything but a regular file of that name (a folder, a pipe, a device) fails the creation without
+// being waited on or changed. After a failed write the file stays; a failed deletion is ignored.
 Result<void, ProbeFailure> write_and_discard_file(const std::filesystem::path& path,
                                                   std::string_view content);
 

@@ -1,6 +1,7 @@
 #include "client/uninstall/keep_folder.hpp"
 
 #include <chrono>
+#include <cstddef>
 
 #include "files/folders.hpp"
 #include "platform/file_io.hpp"
@@ -16,6 +17,8 @@ constexpr std::string_view kKeepPrefix = "pallund_uninstall_keep_";
 // Neither name can be one of the kept folders, which all lie below "MTA", "mods" or "screenshots".
 constexpr const char* kMarkerName = "install_folder.txt";
 constexpr const char* kLockName = "uninstall.lock";
+// The marker holds one path, at most 32,767 UTF-16 units of it.
+constexpr std::size_t kMaxMarkerBytes = std::size_t{128} << 10;
 
 }  // namespace
 
@@ -43,7 +46,7 @@ Status write_keep_marker(const fs::path& keep, const fs::path& install) {
 }
 
 std::optional<fs::path> read_keep_marker(const fs::path& keep) {
-  auto text = platform::read_whole_file(keep / kMarkerName);
+  auto text = platform::read_small_file(keep / kMarkerName, kMaxMarkerBytes);
   if (!text || text->empty()) return std::nullopt;
   return platform::path_from_utf8(*text);
 }

@@ -1,5 +1,6 @@
 #include "launcher/flags/flags.hpp"
 
+#include <cstddef>
 #include <system_error>
 
 #include "common/text.hpp"
@@ -17,6 +18,8 @@ using log::log_error;
 using platform::io_error_text;
 
 constexpr const char* kMarkerName = "last_seen_news_id";
+// Ten digits and the blanks or line ends an editor may put around them.
+constexpr std::size_t kMaxMarkerBytes = 4096;
 
 // A NUL would end the name for the system: "accepted_tos\0-no" would set accepted_tos.
 bool is_flag_name(const std::string& name) {
@@ -78,7 +81,7 @@ Result<std::uint32_t> get_last_seen_news_id(const shell::AppHandle& app) {
     return fail(path.error());
   }
   if (!files::has_metadata(*path)) return 0u;
-  auto content = platform::read_whole_file(*path);
+  auto content = platform::read_small_file(*path, kMaxMarkerBytes);
   std::string error;
   if (!content) {
     error = io_error_text(content.error());

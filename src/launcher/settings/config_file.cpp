@@ -1,5 +1,7 @@
 #include "launcher/settings/config_file.hpp"
 
+#include <cstddef>
+
 #include "common/json_record_reader.hpp"
 #include "common/text.hpp"
 #include "files/folders.hpp"
@@ -12,6 +14,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using platform::io_error_text;
+
+// Room for the longest path the system takes (32,767 UTF-16 units), even with every character
+// escaped, and for other members; a larger file is refused before it is read.
+constexpr std::size_t kMaxSettingsBytes = std::size_t{256} << 10;
 
 const json_record::RecordReader<LauncherConfig> kReader{
     "struct LauncherConfig", {{"install_path", &LauncherConfig::install_path}}};
@@ -38,7 +44,7 @@ Result<LauncherConfig> parse_launcher_config(std::string_view text) {
 }
 
 Result<LauncherConfig> read_config_file(const fs::path& path) {
-  auto content = platform::read_whole_file(path);
+  auto content = platform::read_small_file(path, kMaxSettingsBytes);
   if (!content) return fail(io_error_text(content.error()));
   if (!text::is_valid_utf8(*content)) return fail("stream did not contain valid UTF-8");
   return parse_launcher_config(*content);

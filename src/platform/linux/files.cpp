@@ -8,6 +8,7 @@
 
 #include "platform/linux/fd_write.hpp"
 #include "platform/linux/open_file_native.hpp"
+#include "platform/linux/regular_fd.hpp"
 
 namespace pallund::platform {
 namespace {
@@ -90,8 +91,9 @@ Result<void, std::error_code> OpenFile::close() {
 }
 
 Result<OpenFile, std::error_code> open_for_reading(const std::filesystem::path& path) {
-  OpenFile file = adopt(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!file.is_open()) return fail(last_error());
+  OpenFile file = adopt(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (!file.is_open()) return fail(nonblocking_open_error());
+  if (auto regular = keep_if_regular(file.native()->fd); !regular) return fail(regular.error());
   return file;
 }
 
@@ -107,9 +109,14 @@ Result<OpenFile, std::error_code> create_file_beneath(const std::string& base,
   if (components.empty()) return fail(std::make_error_code(std::errc::is_a_directory));
   auto dir = walk_folders(base, components, components.size() - 1);
   if (!dir) return fail(dir.error());
-  OpenFile file = adopt(::openat(dir->native()->fd, components.back().c_str(),
-                                 O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));
-  if (!file.is_open()) return fail(last_error());
+  const int at = dir->native()->fd;
+  const char* name = components.back().c_str();
+  OpenFile file =
+      adopt(::openat(at, name, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
+  if (!file.is_open()) return fail(nonblocking_open_error());
+  // Truncated only once it is known to be a regular file.
+  if (auto regular = keep_if_regular(file.native()->fd); !regular) return fail(regular.error());
+  if (::ftruncate(file.native()->fd, 0) != 0) return fail(last_error());
   return file;
 }
 

@@ -40,6 +40,8 @@ std::error_code os_error(OsCondition condition) {
       return {ENOTDIR, std::system_category()};
     case OsCondition::NotSupported:
       return {ENOTSUP, std::system_category()};
+    case OsCondition::TooLarge:
+      return {EFBIG, std::system_category()};
     case OsCondition::InvalidArgument:
       break;
   }

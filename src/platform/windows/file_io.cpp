@@ -1,7 +1,9 @@
 #include "platform/file_io.hpp"
 
+#include <cstdint>
 #include <utility>
 
+#include "platform/os_error.hpp"
 #include "platform/windows/temp_names.hpp"
 #include "platform/windows/wide_text.hpp"
 #include "platform/windows/win32.hpp"
@@ -35,18 +37,32 @@ Result<std::pair<std::filesystem::path, Handle>, std::error_code> temporary_sibl
 }  // namespace
 
 Result<std::string, std::error_code> read_whole_file(const std::filesystem::path& path) {
+  return read_small_file(path, std::string().max_size());
+}
+
+Result<std::string, std::error_code> read_small_file(const std::filesystem::path& path,
+                                                     std::size_t max_bytes) {
   auto native = windows::win32_path(path);
   if (!native) return fail(native.error());
   Handle file(CreateFileW(native->c_str(), GENERIC_READ,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
   if (!file) return fail(last_error());
+  if (auto disk = windows::require_disk_file(file.get()); !disk) return fail(disk.error());
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file.get(), &size)) return fail(last_error());
+  if (static_cast<std::uint64_t>(size.QuadPart) > max_bytes) {
+    return fail(os_error(OsCondition::TooLarge));
+  }
   std::string content;
+  content.reserve(static_cast<std::size_t>(size.QuadPart));
   char buffer[65536];
   for (;;) {
     auto got = windows::read_some(file.get(), buffer, sizeof buffer);
     if (!got) return fail(got.error());
     if (*got == 0) return content;
+    // The file may have grown since its size was taken.
+    if (*got > max_bytes - content.size()) return fail(os_error(OsCondition::TooLarge));
     content.append(buffer, *got);
   }
 }
@@ -59,6 +75,7 @@ Result<void, std::error_code> write_whole_file(const std::filesystem::path& path
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return fail(last_error());
+  if (auto disk = windows::require_disk_file(file.get()); !disk) return fail(disk.error());
   if (auto written = windows::write_all(file.get(), content.data(), content.size()); !written) {
     return written;
   }

@@ -68,6 +68,7 @@ Result<OpenFile, std::error_code> open_for_reading(const std::filesystem::path& 
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (!file) return fail(last_error());
+  if (auto disk = windows::require_disk_file(file.get()); !disk) return fail(disk.error());
   return OpenFile(std::make_unique<OpenFile::Native>(std::move(file)));
 }
 

@@ -71,6 +71,8 @@ std::error_code os_error(OsCondition condition) {
       return windows::win32_error(ERROR_DIRECTORY);
     case OsCondition::NotSupported:
       return windows::win32_error(ERROR_NOT_SUPPORTED);
+    case OsCondition::TooLarge:
+      return windows::win32_error(ERROR_FILE_TOO_LARGE);
     case OsCondition::InvalidArgument:
       break;
   }

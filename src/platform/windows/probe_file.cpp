@@ -42,6 +42,9 @@ Result<void, ProbeFailure> write_and_discard_file(const std::filesystem::path& p
   if ((info->attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
     return fail(ProbeFailure{ProbeStep::Create, windows::win32_error(windows::kStoppedOnLink)});
   }
+  if (auto disk = windows::require_disk_file(probe.get()); !disk) {
+    return fail(ProbeFailure{ProbeStep::Create, disk.error()});
+  }
   if (!SetEndOfFile(probe.get())) return fail(ProbeFailure{ProbeStep::Create, last_error()});
   if (auto written = windows::write_all(probe.get(), content.data(), content.size()); !written) {
     return fail(ProbeFailure{ProbeStep::Write, written.error()});

@@ -89,6 +89,12 @@ Result<std::size_t, std::error_code> read_some(HANDLE file, char* buffer, std::s
   return static_cast<std::size_t>(got);
 }
 
+Result<void, std::error_code> require_disk_file(HANDLE file) {
+  // A pipe or a device reads and writes as a file would, but may wait forever or never end.
+  if (GetFileType(file) != FILE_TYPE_DISK) return fail(win32_error(ERROR_NOT_SUPPORTED));
+  return {};
+}
+
 Result<std::wstring, std::error_code> win32_path(const std::filesystem::path& path) {
   const std::wstring& text = path.native();
   if (names_a_device(text)) return fail(win32_error(ERROR_INVALID_NAME));

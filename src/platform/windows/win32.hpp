@@ -57,6 +57,10 @@ class Handle {
 Result<void, std::error_code> write_all(HANDLE file, const char* data, std::size_t size);
 Result<std::size_t, std::error_code> read_some(HANDLE file, char* buffer, std::size_t size);
 
+// Fails, with the system's not-supported error, unless the open handle is a file on a disk (not
+// a pipe, a console or another device).
+Result<void, std::error_code> require_disk_file(HANDLE file);
+
 // The path for the wide Win32 calls. A component that Win32 would take for a device (CON, NUL,
 // COM1.txt, ...) is refused, since such a name never stays inside a folder; a path too long for
 // the classic limit is made absolute in its extended-length form.

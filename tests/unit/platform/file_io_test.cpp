@@ -31,6 +31,23 @@ TEST(PlatformFileIo, WholeFilesAreReadAndWrittenExactly) {
   EXPECT_FALSE(platform::read_whole_file(dir.path()));
 }
 
+TEST(PlatformFileIo, ASmallRecordIsReadUpToItsCapAndRefusedBeyondIt) {
+  TempDir dir;
+  const fs::path path = dir.path() / "record.json";
+  write_file(path, std::string(4096, 'x'));
+  EXPECT_EQ(platform::read_small_file(path, 4096)->size(), 4096u);
+  EXPECT_EQ(platform::read_small_file(path, 4095).error(),
+            platform::os_error(platform::OsCondition::TooLarge));
+  // Refused from its size: a sparse file far beyond the cap costs nothing to turn away.
+  fs::resize_file(path, std::uintmax_t{2} << 30);
+  EXPECT_EQ(platform::read_small_file(path, 4096).error(),
+            platform::os_error(platform::OsCondition::TooLarge));
+  EXPECT_EQ(platform::read_small_file(dir.path() / "missing", 10).error(),
+            system::expected().missing_file);
+  EXPECT_FALSE(platform::read_small_file(dir.path(), 10));
+  EXPECT_FALSE(platform::open_for_reading(dir.path()));
+}
+
 TEST(PlatformFileIo, AppendingAddsToTheEndAndComposesAfterTheOpen) {
   TempDir dir;
   const fs::path path = dir.path() / "report.log";
