@@ -162,6 +162,11 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam,
           self->events_.resized(self->client_area());
         }
         return 0;
+      case WM_MOVE:
+      case WM_MOVING:
+        if (self->events_.moved) self->events_.moved();
+        if (message == WM_MOVE) return 0;
+        break;
       case WM_DPICHANGED: {
         // Moved to a screen of another scale: the size the system suggests keeps the logical size.
         const auto* suggested = reinterpret_cast<const RECT*>(lparam);
