@@ -96,7 +96,7 @@ std::wstring executable_folder() {
 // Relative folders count from the launcher's own folder, as for the loader's parameter.
 std::wstring absolute_folder(const std::wstring& folder) {
   const bool rooted = folder.starts_with(L"\\") || folder.starts_with(L"/") || is_absolute(folder);
-  const std::wstring path = rooted ? folder : joined(executable_folder(), folder);
+  std::wstring path = rooted ? folder : joined(executable_folder(), folder);
   wchar_t full[kMaxFolderLength];
   const DWORD length =
       GetFullPathNameW(path.c_str(), static_cast<DWORD>(std::size(full)), full, nullptr);
