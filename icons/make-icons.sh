@@ -20,9 +20,22 @@ cp "$work/32.png" "$here/32x32.png"
 cp "$work/128.png" "$here/128x128.png"
 cp "$work/256.png" "$here/128x128@2x.png"
 
-# The Windows icon, images in the order the executable's icon group lists them.
-convert "$work/32.png" "$work/16.png" "$work/24.png" "$work/48.png" "$work/64.png" \
-  "$work/256.png" "$here/winicon.ico"
+# The Windows icon: six PNG images (ImageMagick would write all but the largest as bitmaps), in
+# the order the executable's icon group lists them. An ICO is a directory of (width, height,
+# colours, reserved, planes, bits, length, offset) per image, 0 standing for 256 pixels.
+python3 - "$work" "$here/winicon.ico" <<'PY'
+import struct, sys
+work, target = sys.argv[1], sys.argv[2]
+sizes = (32, 16, 24, 48, 64, 256)
+images = [open(f"{work}/{size}.png", "rb").read() for size in sizes]
+offset = 6 + 16 * len(images)
+directory = b""
+for size, data in zip(sizes, images):
+    side = size % 256
+    directory += struct.pack("<BBBBHHII", side, side, 0, 0, 1, 32, len(data), offset)
+    offset += len(data)
+open(target, "wb").write(struct.pack("<HHH", 0, 1, len(images)) + directory + b"".join(images))
+PY
 
 # icns: "icns", total length, then (type, length, PNG data) per image; lengths are big-endian.
 python3 - "$work" "$here/icon.icns" <<'PY'

@@ -8,7 +8,13 @@ that includes them: the headers are parsed and matched once per batch instead of
 batch whose files do not compile together (two helpers of the same name in anonymous namespaces)
 is checked again file by file, so nothing is left unchecked.
 
-Usage: tidy.py BUILD_DIR [-j JOBS] [--batch N]. Exits 1 when clang-tidy reports anything.
+A cross build's database (the Windows build's, made with mingw-w64's g++) is checked with --cross:
+clang-tidy then parses for the compiler's target, with its C++ library and system headers, and
+only the folders given with --only (the Windows layers) are checked, the shared sources being the
+plain build's.
+
+Usage: tidy.py BUILD_DIR [-j JOBS] [--batch N] [--cross [--only DIR]...]. Exits 1 when
+clang-tidy reports anything.
 """
 
 import argparse
@@ -28,11 +34,36 @@ PRELUDE = os.path.join(ROOT, "scripts", "lint", "source_location_clang14.hpp")
 CONFIG = os.path.join(ROOT, ".clang-tidy")
 
 
+def cross_flags(compiler):
+    """For clang to parse as `compiler` (a GCC cross compiler) does: its target and its include
+    folders, except GCC's own builtin headers, which clang brings in its own form."""
+    target = subprocess.run([compiler, "-dumpmachine"], stdout=subprocess.PIPE, text=True,
+                            check=True).stdout.strip()
+    listing = subprocess.run([compiler, "-E", "-x", "c++", "-", "-v"], stdin=subprocess.DEVNULL,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                             check=True).stderr
+    folders = listing.split("#include <...> search starts here:", 1)[1].split("End of search list.", 1)[0]
+    flags = ["--target=" + target, "-nostdinc", "-nostdinc++"]
+    resource = subprocess.run(["clang", "-print-resource-dir"], stdout=subprocess.PIPE, text=True,
+                              check=True).stdout.strip()
+    flags += ["-isystem", os.path.join(resource, "include")]
+    for folder in folders.split():
+        folder = os.path.normpath(folder)
+        if os.path.basename(folder) in ("include", "include-fixed") and "/lib/gcc/" in folder:
+            continue
+        flags += ["-isystem", folder]
+    return flags
+
+
+CROSS = {}
+
+
 def compile_flags(entry):
     """The entry's flags without the compiler, its output and its source, and without -Werror
-    (clang's own warnings are not what this step checks)."""
+    (clang's own warnings are not what this step checks); for a cross compiler, with the flags
+    that make clang parse as it does."""
     args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
-    flags = []
+    flags = list(CROSS.get(args[0], []))
     skip = False
     for arg in args[1:]:
         if skip:
@@ -95,12 +126,20 @@ def main():
     parser.add_argument("build_dir")
     parser.add_argument("-j", "--jobs", type=int, default=os.cpu_count())
     parser.add_argument("--batch", type=int, default=8)
+    parser.add_argument("--cross", action="store_true")
+    parser.add_argument("--only", action="append", default=[])
     options = parser.parse_args()
 
+    linted = [os.path.join(ROOT, d) + os.sep for d in options.only] or LINTED_DIRS
     with open(os.path.join(options.build_dir, "compile_commands.json"), encoding="utf-8") as f:
         entries = [e for e in json.load(f)
                    if any(os.path.realpath(os.path.join(e["directory"], e["file"])).startswith(d)
-                          for d in LINTED_DIRS)]
+                          for d in linted)]
+    if options.cross:
+        for entry in entries:
+            args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+            if args[0] not in CROSS:
+                CROSS[args[0]] = cross_flags(args[0])
     batch_dir = os.path.join(os.path.realpath(options.build_dir), "tidy-batches")
     os.makedirs(batch_dir, exist_ok=True)
 

@@ -10,6 +10,8 @@
 #include <string_view>
 
 #include "common/text.hpp"
+#include "net/proxy_choice.hpp"
+#include "platform/system_proxy.hpp"
 
 namespace pallund::net {
 namespace {
@@ -141,6 +143,13 @@ void configure(CURL* curl, const std::string& url, const HttpOptions& options, T
   if (!options.extra_ca_file.empty()) {
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, add_extra_ca);
     curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &options.extra_ca_file);
+  }
+  // Without a proxy variable, the one the user set in the system's settings; it holds for the
+  // whole transfer, redirects included, as chosen for the address it starts with.
+  if (!proxy_from_environment()) {
+    if (const auto system = platform::system_proxy()) {
+      curl_easy_setopt(curl, CURLOPT_PROXY, proxy_for(*system, url).c_str());
+    }
   }
   if (options.connect_timeout_seconds > 0) {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, options.connect_timeout_seconds);

@@ -5,8 +5,10 @@
 //
 // Proxies come from the environment as libcurl reads it: http_proxy (lower case only: libcurl
 // ignores HTTP_PROXY for http:// on purpose, since CGI-style environments let a request header set
-// it), HTTPS_PROXY/https_proxy, ALL_PROXY/all_proxy and NO_PROXY/no_proxy. Certificates: the
-// system's store, plus an extra CA file when one is given; verification is always on.
+// it), HTTPS_PROXY/https_proxy, ALL_PROXY/all_proxy and NO_PROXY/no_proxy. Where none of them
+// names a proxy, the one of the system's settings applies (platform/system_proxy.hpp; Windows
+// only). Certificates: the system's store, plus an extra CA file when one is given; verification
+// is always on.
 
 #include <cstddef>
 #include <cstdint>

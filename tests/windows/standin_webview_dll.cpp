@@ -1,6 +1,8 @@
 // A stand-in for the WebView2 runtime's EmbeddedBrowserWebView.dll. It exports the environment
 // entry point and answers with fake objects whose vtables are laid out here by hand, slot by slot,
-// from the documented slot numbers; every call through them is recorded. It deliberately does not
+// from the documented slot numbers; every call through them is recorded. The events of
+// ProcessFailed, WebMessageReceived and NewWindowRequested are kept for the tests to raise when
+// they choose (standin_webview2_raise), as a runtime raises them later. It deliberately does not
 // use the launcher's interface declarations, so a call that lands in the wrong slot shows.
 
 #include <windows.h>
@@ -19,6 +21,10 @@
 namespace {
 
 StandinRecord record;
+// What the arguments of a raised event answer, and the handlers kept for raising, by slot.
+wchar_t event_text[4096] = L"";
+int event_number = 0;
+void* kept_handlers[64] = {};
 
 struct Fake {
   const void* const* vtable;
@@ -91,18 +97,31 @@ std::array<const void*, Count> vtable(
 }
 
 extern Fake environment, controller, webview, settings, message_args, resource_args, request,
-    response, navigation_args;
+    response, navigation_args, new_window_args, process_failed_args;
+
+// Keeps a handler, with a reference of its own, in place of the one kept before for the slot.
+void keep_handler(int slot, void* handler) {
+  using Count = ULONG(STDMETHODCALLTYPE*)(void*);
+  void* const* slots = *static_cast<void* const* const*>(handler);
+  reinterpret_cast<Count>(slots[1])(handler);
+  if (void* old = kept_handlers[slot]) {
+    reinterpret_cast<Count>((*static_cast<void* const* const*>(old))[2])(old);
+  }
+  kept_handlers[slot] = handler;
+}
 
 HRESULT STDMETHODCALLTYPE create_controller(Fake* self, HWND window, void* handler) {
   note(self, 3, reinterpret_cast<INT_PTR>(window));
   invoke_handler(handler, S_OK, static_cast<void*>(&controller));
   return S_OK;
 }
-HRESULT STDMETHODCALLTYPE create_response(Fake* self, void*, int status, LPCWSTR, LPCWSTR headers,
-                                          void** out) {
+HRESULT STDMETHODCALLTYPE create_response(Fake* self, void* content, int status, LPCWSTR,
+                                          LPCWSTR headers, void** out) {
   note(self, 4, status);
   keep_text(headers);
+  if (content && record.refuse_content_responses) return E_OUTOFMEMORY;
   record.response_status = status;
+  record.response_had_content = content != nullptr;
   *out = &response;
   return S_OK;
 }
@@ -137,6 +156,19 @@ HRESULT STDMETHODCALLTYPE add_event(Fake* self, void* handler, long long* token)
   invoke_handler(handler, static_cast<void*>(self), static_cast<void*>(Arguments));
   return S_OK;
 }
+// An add_ method whose event the test raises later, through standin_webview2_raise.
+template <int Slot>
+HRESULT STDMETHODCALLTYPE add_kept(Fake* self, void* handler, long long* token) {
+  note(self, Slot, 0);
+  *token = Slot;
+  keep_handler(Slot, handler);
+  return S_OK;
+}
+// WebMessageReceived: the fixed message at once, as before, and later ones when raised.
+HRESULT STDMETHODCALLTYPE add_message(Fake* self, void* handler, long long* token) {
+  keep_handler(34, handler);
+  return add_event<34, &message_args>(self, handler, token);
+}
 template <int Slot>
 HRESULT STDMETHODCALLTYPE script_call(Fake* self, LPCWSTR script, void* handler) {
   note(self, Slot, 0);
@@ -155,7 +187,9 @@ HRESULT STDMETHODCALLTYPE text_out(Fake* self, LPWSTR* out) {
   note(self, Slot, 0);
   const wchar_t* text = L"";
   if (self->object == kStandinMessageArgs) {
-    text = Slot == 3 ? L"http://pallund.localhost/" : L"{\"id\":1}";
+    text = Slot == 3 ? L"http://pallund.localhost/" : event_text[0] ? event_text : L"{\"id\":1}";
+  } else if (self->object == kStandinNewWindowArgs) {
+    text = event_text;
   } else if (self->object == kStandinRequest) {
     text = Slot == 3 ? L"http://pallund.localhost/news" : L"GET";
   } else if (self->object == kStandinNavigationArgs) {
@@ -185,6 +219,18 @@ HRESULT STDMETHODCALLTYPE put_cancel(Fake* self, BOOL cancel) {
   return S_OK;
 }
 
+HRESULT STDMETHODCALLTYPE put_handled(Fake* self, BOOL handled) {
+  note(self, 6, handled);
+  ++record.new_window_handled_calls;
+  record.new_window_handled = handled;
+  return S_OK;
+}
+HRESULT STDMETHODCALLTYPE failed_kind(Fake* self, int* kind) {
+  note(self, 3, 0);
+  *kind = event_number;
+  return S_OK;
+}
+
 // Slot counts include IUnknown's three.
 const auto environment_slots = vtable<8>(
     {{3, slot(&create_controller)}, {4, slot(&create_response)}, {5, slot(&browser_version)}});
@@ -193,10 +239,12 @@ const auto webview_slots = vtable<61>({
     {3, slot(&get_settings)},
     {5, slot(&with_text<5>)},
     {7, slot(&add_event<7, &navigation_args>)},
+    {25, slot(&add_kept<25>)},
     {27, slot(&script_call<27>)},
     {29, slot(&script_call<29>)},
     {32, slot(&with_text<32>)},
-    {34, slot(&add_event<34, &message_args>)},
+    {34, slot(&add_message)},
+    {44, slot(&add_kept<44>)},
     {55, slot(&add_event<55, &resource_args>)},
     {57, slot(&add_filter)},
 });
@@ -208,6 +256,8 @@ const auto resource_args_slots =
 const auto request_slots = vtable<10>({{3, slot(&text_out<3>)}, {5, slot(&text_out<5>)}});
 const auto response_slots = vtable<10>({});
 const auto navigation_args_slots = vtable<10>({{3, slot(&text_out<3>)}, {8, slot(&put_cancel)}});
+const auto new_window_args_slots = vtable<11>({{3, slot(&text_out<3>)}, {6, slot(&put_handled)}});
+const auto process_failed_args_slots = vtable<4>({{3, slot(&failed_kind)}});
 
 Fake environment{environment_slots.data(), kStandinEnvironment};
 Fake controller{controller_slots.data(), kStandinController};
@@ -218,6 +268,8 @@ Fake resource_args{resource_args_slots.data(), kStandinResourceArgs};
 Fake request{request_slots.data(), kStandinRequest};
 Fake response{response_slots.data(), kStandinResponse};
 Fake navigation_args{navigation_args_slots.data(), kStandinNavigationArgs};
+Fake new_window_args{new_window_args_slots.data(), kStandinNewWindowArgs};
+Fake process_failed_args{process_failed_args_slots.data(), kStandinProcessFailedArgs};
 
 bool mode_is(const wchar_t* wanted) {
   wchar_t mode[32] = {};
@@ -238,8 +290,9 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
   record.user_data_folder[0] = L'\0';
   if (user_data_folder) std::wcsncpy(record.user_data_folder, user_data_folder, MAX_PATH - 1);
   record.had_options = options != nullptr;
-  if (mode_is(L"call-fails")) return E_FAIL;
-  if (mode_is(L"handler-fails")) {
+  const bool first = record.entry_calls == 1;
+  if (mode_is(L"call-fails") || (first && mode_is(L"call-fails-once"))) return E_FAIL;
+  if (mode_is(L"handler-fails") || (first && mode_is(L"handler-fails-once"))) {
     invoke_handler(handler, E_ACCESSDENIED, static_cast<void*>(nullptr));
     return S_OK;
   }
@@ -249,4 +302,19 @@ extern "C" __declspec(dllexport) HRESULT STDMETHODCALLTYPE
 
 extern "C" __declspec(dllexport) StandinRecord* standin_webview2_record() {
   return &record;
+}
+
+extern "C" __declspec(dllexport) HRESULT
+    standin_webview2_raise(int slot, const wchar_t* text, int number) {
+  if (slot < 0 || slot >= static_cast<int>(std::size(kept_handlers)) || !kept_handlers[slot]) {
+    return E_FAIL;
+  }
+  event_text[0] = L'\0';
+  if (text) std::wcsncpy(event_text, text, std::size(event_text) - 1);
+  event_number = number;
+  Fake* arguments = slot == 25   ? &process_failed_args
+                    : slot == 44 ? &new_window_args
+                                 : &message_args;
+  return invoke_handler(kept_handlers[slot], static_cast<void*>(&webview),
+                        static_cast<void*>(arguments));
 }

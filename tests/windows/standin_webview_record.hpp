@@ -17,6 +17,8 @@ enum StandinObject : int {
   kStandinRequest,
   kStandinResponse,
   kStandinNavigationArgs,
+  kStandinNewWindowArgs,
+  kStandinProcessFailedArgs,
 };
 
 struct StandinRecord {
@@ -33,10 +35,22 @@ struct StandinRecord {
   int response_status;
   bool response_put;
   BOOL navigation_cancelled;
+  // Set by a test: CreateWebResourceResponse fails for every response that has content.
+  bool refuse_content_responses;
+  bool response_had_content;
+  int new_window_handled_calls;
+  BOOL new_window_handled;
 };
 
 // PALLUND_STANDIN_WEBVIEW2 chooses how the entry point answers: unset, the environment;
-// "call-fails", E_FAIL without calling the handler; "handler-fails", E_ACCESSDENIED to the handler.
+// "call-fails", E_FAIL without calling the handler; "handler-fails", E_ACCESSDENIED to the handler;
+// "call-fails-once" and "handler-fails-once", the same for the first call of the loaded library.
 inline constexpr wchar_t kStandinModeVariable[] = L"PALLUND_STANDIN_WEBVIEW2";
 
 using StandinRecordFunction = StandinRecord* (*)();
+
+// Raises the event of an add_ method's slot (ICoreWebView2's 25 ProcessFailed, 34
+// WebMessageReceived, 44 NewWindowRequested) on the handler registered last, with event arguments
+// that answer `text` (the message, the new window's address) and `number` (the failure's kind).
+// E_FAIL when no handler is registered for the slot.
+using StandinRaiseFunction = HRESULT (*)(int slot, const wchar_t* text, int number);

@@ -223,6 +223,14 @@ TEST(WebView2Api, EventArgumentSlots) {
       SLOT(ICoreWebView2NavigationStartingEventArgs, get_Cancel, 7),
       SLOT(ICoreWebView2NavigationStartingEventArgs, put_Cancel, 8),
       SLOT(ICoreWebView2NavigationStartingEventArgs, get_NavigationId, 9),
+      SLOT(ICoreWebView2NewWindowRequestedEventArgs, get_Uri, 3),
+      SLOT(ICoreWebView2NewWindowRequestedEventArgs, put_NewWindow, 4),
+      SLOT(ICoreWebView2NewWindowRequestedEventArgs, get_NewWindow, 5),
+      SLOT(ICoreWebView2NewWindowRequestedEventArgs, put_Handled, 6),
+      SLOT(ICoreWebView2NewWindowRequestedEventArgs, get_Handled, 7),
+      SLOT(ICoreWebView2NewWindowRequestedEventArgs, get_IsUserInitiated, 8),
+      SLOT(ICoreWebView2NewWindowRequestedEventArgs, GetDeferral, 9),
+      SLOT(ICoreWebView2ProcessFailedEventArgs, get_ProcessFailedKind, 3),
   });
 }
 
@@ -233,6 +241,8 @@ TEST(WebView2Api, HandlerSlots) {
       SLOT(ICoreWebView2WebResourceRequestedEventHandler, Invoke, 3),
       SLOT(ICoreWebView2WebMessageReceivedEventHandler, Invoke, 3),
       SLOT(ICoreWebView2NavigationStartingEventHandler, Invoke, 3),
+      SLOT(ICoreWebView2NewWindowRequestedEventHandler, Invoke, 3),
+      SLOT(ICoreWebView2ProcessFailedEventHandler, Invoke, 3),
       SLOT(ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler, Invoke, 3),
       SLOT(ICoreWebView2ExecuteScriptCompletedHandler, Invoke, 3),
   });

@@ -66,6 +66,7 @@ ScratchFolder::ScratchFolder() {
   wchar_t temp[MAX_PATH + 1];
   const DWORD length = GetTempPathW(static_cast<DWORD>(std::size(temp)), temp);
   path_ = std::wstring(temp, length) + L"pallund-webview2-" + unique_name();
+  remove_tree(path_);  // left by an earlier test program of the same process id that crashed
   make_folders(path_);
 }
 
@@ -85,10 +86,17 @@ ScopedVariable::~ScopedVariable() {
 
 Registrations::Registrations()
     : own_(unique_name()),
-      client_key_(std::wstring(kTestKey) + L"\\" + own_ +
-                  L"\\EdgeUpdate\\Clients\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}") {}
+      update_key_(std::wstring(kTestKey) + L"\\" + own_ + L"\\EdgeUpdate"),
+      policy_key_(std::wstring(kTestKey) + L"\\" + own_ + L"\\Policies") {
+  clear();
+}
 
 Registrations::~Registrations() {
+  clear();
+}
+
+// Wine reuses process ids: what a test program that crashed left under the same name goes first.
+void Registrations::clear() {
   const struct {
     HKEY hive;
     const wchar_t* software;
@@ -107,18 +115,37 @@ Registrations::~Registrations() {
   }
 }
 
-void Registrations::add(HKEY hive, REGSAM view, const std::wstring& version) {
-  const std::wstring key =
-      std::wstring(hive == HKEY_CURRENT_USER ? L"Software\\" : L"SOFTWARE\\") + client_key_;
+void Registrations::set(HKEY hive, REGSAM view, const std::wstring& key, const std::wstring& name,
+                        const std::wstring& value) {
+  const std::wstring full =
+      std::wstring(hive == HKEY_CURRENT_USER ? L"Software\\" : L"SOFTWARE\\") + key;
   HKEY opened = nullptr;
-  ASSERT_EQ(RegCreateKeyExW(hive, key.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr,
+  ASSERT_EQ(RegCreateKeyExW(hive, full.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr,
                             &opened, nullptr),
             ERROR_SUCCESS);
-  const auto bytes = static_cast<DWORD>((version.size() + 1) * sizeof(wchar_t));
-  EXPECT_EQ(RegSetValueExW(opened, L"pv", 0, REG_SZ, reinterpret_cast<const BYTE*>(version.c_str()),
-                           bytes),
+  const auto bytes = static_cast<DWORD>((value.size() + 1) * sizeof(wchar_t));
+  EXPECT_EQ(RegSetValueExW(opened, name.c_str(), 0, REG_SZ,
+                           reinterpret_cast<const BYTE*>(value.c_str()), bytes),
             ERROR_SUCCESS);
   RegCloseKey(opened);
+}
+
+void Registrations::add(HKEY hive, REGSAM view, const std::wstring& version, int channel) {
+  set(hive, view, update_key_ + L"\\Clients\\" + channel_id(channel), L"pv", version);
+}
+
+void Registrations::add_state(HKEY hive, REGSAM view, const std::wstring& folder, int channel) {
+  set(hive, view, update_key_ + L"\\ClientState\\" + channel_id(channel), L"EBWebView", folder);
+}
+
+void Registrations::add_policy(HKEY hive, const std::wstring& setting, const std::wstring& name,
+                               const std::wstring& value) {
+  set(hive, 0, policy_key_ + L"\\" + setting, name, value);
+}
+
+const std::wstring& channel_id(int channel) {
+  static const RuntimeSearch installed = installed_runtime_search();
+  return installed.channels[static_cast<std::size_t>(channel)].client_id;
 }
 
 void install_runtime(const std::wstring& folder, const std::wstring& library) {
@@ -136,9 +163,26 @@ StandinRecord* standin_record(const std::wstring& folder) {
   return read ? read() : nullptr;
 }
 
-LoaderTest::LoaderTest()
-    : search_{registrations_.client_key(), scratch_.path() + L"\\machine",
-              scratch_.path() + L"\\user"} {}
+StandinRaiseFunction standin_raise(const std::wstring& folder) {
+  HMODULE module = GetModuleHandleW(runtime_library(folder).c_str());
+  if (!module) return nullptr;
+  return reinterpret_cast<StandinRaiseFunction>(
+      reinterpret_cast<void (*)()>(GetProcAddress(module, "standin_webview2_raise")));
+}
+
+// Channel 0 installs below "machine" and "user", the others below "machine-N" and "user-N".
+LoaderTest::LoaderTest() {
+  search_.update_key = registrations_.update_key();
+  search_.policy_key = registrations_.policy_key();
+  search_.app_name = kTestAppName;
+  for (int channel = 0; channel < 4; ++channel) {
+    const std::wstring suffix = channel == 0 ? L"" : L"-" + std::to_wstring(channel);
+    ChannelPlaces& places = search_.channels[static_cast<std::size_t>(channel)];
+    places.client_id = channel_id(channel);
+    places.machine_folder = scratch_.path() + L"\\machine" + suffix;
+    places.user_folder = scratch_.path() + L"\\user" + suffix;
+  }
+}
 
 LoaderTest::~LoaderTest() {
   if (environment_) environment_->Release();

@@ -92,27 +92,47 @@ class ScopedVariable {
   std::optional<std::wstring> old_;
 };
 
-// Client-key registrations under a key of the test's own, in HKLM (either view) and HKCU.
+// The updater's registrations and the WebView2 policies, under a key of the test's own, in HKLM
+// (either view) and HKCU.
 class Registrations {
  public:
   Registrations();
   ~Registrations();
   Registrations(const Registrations&) = delete;
   Registrations& operator=(const Registrations&) = delete;
-  const std::wstring& client_key() const { return client_key_; }
-  // view: KEY_WOW64_32KEY, KEY_WOW64_64KEY, or 0 for HKCU.
-  void add(HKEY hive, REGSAM view, const std::wstring& version);
+  const std::wstring& update_key() const { return update_key_; }
+  const std::wstring& policy_key() const { return policy_key_; }
+  // view: KEY_WOW64_32KEY, KEY_WOW64_64KEY, or 0 for HKCU; channel 0 stable to 3 Canary.
+  void add(HKEY hive, REGSAM view, const std::wstring& version, int channel = 0);
+  // The ClientState value that names the folder of the channel's current version.
+  void add_state(HKEY hive, REGSAM view, const std::wstring& folder, int channel = 0);
+  void add_policy(HKEY hive, const std::wstring& setting, const std::wstring& name,
+                  const std::wstring& value);
 
  private:
+  void set(HKEY hive, REGSAM view, const std::wstring& key, const std::wstring& name,
+           const std::wstring& value);
+  void clear();
+
   std::wstring own_;
-  std::wstring client_key_;
+  std::wstring update_key_;
+  std::wstring policy_key_;
 };
+
+// The channels' application ids, as the launcher's own search uses them.
+const std::wstring& channel_id(int channel);
+
+// The program's name in the policies the tests write.
+inline constexpr wchar_t kTestAppName[] = L"pallund-test.exe";
 
 // Copies `library` (a file beside the test program) into `folder` as the runtime's library.
 void install_runtime(const std::wstring& folder, const std::wstring& library);
 
 // The stand-in's record in the copy of it that the loader loaded from `folder`.
 StandinRecord* standin_record(const std::wstring& folder);
+
+// Its function that raises a kept event, in the same copy.
+StandinRaiseFunction standin_raise(const std::wstring& folder);
 
 inline constexpr wchar_t kStandinLibrary[] = L"standin_webview.dll";
 inline constexpr wchar_t kNoEntryLibrary[] = L"standin_no_entry.dll";
@@ -132,6 +152,8 @@ class LoaderTest : public ::testing::Test {
   RuntimeSearch search_;
   ScopedVariable browser_folder_{kBrowserFolderVariable, std::nullopt};
   ScopedVariable user_data_folder_{kUserDataFolderVariable, std::nullopt};
+  ScopedVariable release_channels_{kReleaseChannelsVariable, std::nullopt};
+  ScopedVariable search_kind_{kChannelSearchKindVariable, std::nullopt};
   ScopedVariable standin_mode_{kStandinModeVariable, std::nullopt};
   HRESULT created_with_ = S_FALSE;
   ICoreWebView2Environment* environment_ = nullptr;

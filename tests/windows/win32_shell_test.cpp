@@ -13,10 +13,12 @@
 #include <thread>
 #include <vector>
 
+#include "platform/path_encoding.hpp"
 #include "shell/assets.hpp"
 #include "shell/bridge.hpp"
 #include "shell/event_extension.hpp"
 #include "shell/win32/main_window.hpp"
+#include "shell/win32/native_dialogs.hpp"
 #include "shell/win32/page_link.hpp"
 #include "shell/win32/page_origin.hpp"
 #include "shell/win32/resource_answer.hpp"
@@ -354,6 +356,25 @@ TEST_F(PageLinkTest, ANewDocumentGetsNothingMeantForTheOldOne) {
   EXPECT_EQ(delivered_[2], answer(1, true, {{"old", true}}, "9-9-9-9"));
 }
 
+// A message taken in inside the runtime's handler is handled once the handler returned, and only
+// while its document is still the page's.
+TEST_F(PageLinkTest, MessagesTakenInInsideTheHandlerRunFromTheQueue) {
+  link_->open();
+  link_->arrived("http://pallund.localhost/", post(1, "echo", {{"now", true}}));
+  EXPECT_EQ(commands_run_, 0);
+  drain(*queue_);
+  drain(*queue_);
+  ASSERT_EQ(delivered_.size(), 1u);
+  EXPECT_EQ(delivered_[0], answer(1, true, {{"now", true}}));
+
+  link_->arrived("http://pallund.localhost/", post(2, "echo", {{"gone", true}}));
+  link_->new_document();
+  drain(*queue_);
+  drain(*queue_);
+  EXPECT_EQ(commands_run_, 1);
+  EXPECT_EQ(delivered_.size(), 1u);
+}
+
 TEST_F(PageLinkTest, TheDocumentScriptDefinesTheShellOnlyInTheOriginsTopFrame) {
   const std::string script =
       link_->document_script({"windows", "\\", "C:\\Pallund", "windows-x86_64"});
@@ -391,6 +412,32 @@ TEST(MainWindowGeometry, FixedSizeCentredWithoutSizingFrameOrMaximiseBox) {
   const RECT small = centred_frame(1280, 720, style, RECT{100, 50, 1124, 650});
   EXPECT_EQ(small.left, 100);
   EXPECT_EQ(small.top, 50);
+}
+
+// Every folder name Windows allows comes back as the same path, an unpaired surrogate too.
+TEST(FolderDialog, TheChosenFolderKeepsEveryName) {
+  for (const std::wstring& chosen :
+       {std::wstring(L"C:\\Játékok\\Pallund"),
+        std::wstring(L"C:\\a\xD800"
+                     L"b"),
+        std::wstring(L"D:\\\xDC01"), std::wstring(L"C:\\\U0001F3AE")}) {
+    EXPECT_EQ(platform::path_from_utf8(folder_text(chosen)).native(), chosen);
+  }
+}
+
+TEST(MainWindowEvents, MovingTheWindowIsReported) {
+  int moved = 0;
+  WindowEvents events;
+  events.moved = [&] { ++moved; };
+  auto window = MainWindow::create(shell::WindowConfig{}, {}, std::move(events));
+  if (!window) GTEST_SKIP() << "no window without a display: " << window.error();
+  SetWindowPos((*window)->handle(), nullptr, 40, 30, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+  EXPECT_GE(moved, 1);
+  const int before = moved;
+  RECT dragged{50, 50, 300, 300};
+  SendMessageW((*window)->handle(), WM_MOVING, 0, reinterpret_cast<LPARAM>(&dragged));
+  EXPECT_EQ(moved, before + 1);
 }
 
 TEST(MainWindowIcon, MadeFromTheContextsPixels) {

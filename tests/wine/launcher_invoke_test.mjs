@@ -1,9 +1,12 @@
 // The host's commands in the Windows build: launcher-invoke.exe under Wine installs the client
 // from the stand-in, verifies it and starts the game, then moves the installation and uninstalls
-// it, as the page would ask for them one after the other; and the self-updater downloads a signed
-// Windows installer, starts it in its passive mode and ends the program with 0.
+// it, as the page would ask for them one after the other; the self-updater downloads a signed
+// Windows installer, starts it in its passive mode and ends the program with 0; and the downloads
+// take the proxy that the prefix's Internet Settings name, unless a proxy variable is set.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import http from 'node:http';
+import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -51,6 +54,49 @@ async function startRecord(record) {
   return fs.readFileSync(record, 'utf8');
 }
 
+// A proxy of the test's own on 127.0.0.1: CONNECT tunnels, each recorded.
+async function startProxy() {
+  const seen = [];
+  const sockets = new Set();
+  const server = http.createServer((request, response) => {
+    seen.push(`${request.method} ${request.url}`);
+    response.writeHead(502).end();
+  });
+  server.on('connection', (socket) => { sockets.add(socket); socket.on('close', () => sockets.delete(socket)); });
+  server.on('connect', (request, socket, head) => {
+    seen.push(`CONNECT ${request.url}`);
+    const colon = request.url.lastIndexOf(':');
+    const upstream = net.connect(Number(request.url.slice(colon + 1)), request.url.slice(0, colon), () => {
+      socket.write('HTTP/1.1 200 Connection Established\r\n\r\n');
+      upstream.write(head);
+      upstream.pipe(socket);
+      socket.pipe(upstream);
+    });
+    sockets.add(upstream);
+    upstream.on('close', () => sockets.delete(upstream));
+    upstream.on('error', () => socket.destroy());
+    socket.on('error', () => upstream.destroy());
+  });
+  await new Promise((resolve) => { server.listen(0, '127.0.0.1', resolve); });
+  const close = async () => {
+    for (const socket of sockets) socket.destroy();
+    await new Promise((resolve) => { server.close(resolve); });
+  };
+  return { seen, port: server.address().port, close };
+}
+
+const INTERNET_SETTINGS = 'HKCU\\Software\\Microsoft\\Windows\\CurrentVersion\\Internet Settings';
+
+async function setProxySettings(values) {
+  for (const name of ['ProxyEnable', 'ProxyServer', 'ProxyOverride']) {
+    await run(WINE_RUN, ['reg', 'delete', INTERNET_SETTINGS, '/v', name, '/f'], { env });
+  }
+  for (const [name, type, data] of values) {
+    const out = await run(WINE_RUN, ['reg', 'add', INTERNET_SETTINGS, '/v', name, '/t', type, '/d', data, '/f'], { env });
+    assert.equal(out.code, 0, out.stderr);
+  }
+}
+
 before(async () => {
   assert.ok(INVOKE && GAME && WINE_CACHE, 'run through ctest of the Windows build');
   root = fs.mkdtempSync(path.join(os.tmpdir(), 'pallund-wine-'));
@@ -66,6 +112,8 @@ before(async () => {
   fs.rmSync(await prefixFolder('%APPDATA%\\com.pallund.launcher'), { recursive: true, force: true });
   programData = await prefixFolder('%PROGRAMDATA%');
   fs.rmSync(path.join(programData, 'Pallund All'), { recursive: true, force: true });
+  // No proxy that an interrupted run left in the prefix.
+  await setProxySettings([]);
 });
 
 after(async () => {
@@ -152,5 +200,67 @@ test('self-update: only a signed installer starts, in its passive mode, then exi
     assert.equal(started.split('\n').length, 2, 'the refused package never ran');
   } finally {
     await post(standin.ready.http, '/__control/update', { version: null });
+  }
+});
+
+test('downloads take the proxy of the system settings; a proxy variable comes first', async () => {
+  const proxy = await startProxy();
+  const updateEnv = {
+    ...env,
+    PALLUND_UPDATER_ENDPOINT: `${standin.ready.https}/latest.json`,
+    PALLUND_UPDATER_PUBKEY: standin.ready.updatePubkey,
+  };
+  for (const name of ['http_proxy', 'https_proxy', 'HTTPS_PROXY', 'all_proxy', 'ALL_PROXY', 'no_proxy', 'NO_PROXY']) {
+    delete updateEnv[name];
+  }
+  const check = async (extraEnv = {}) => {
+    const out = await run(WINE_RUN, [INVOKE, '--self-update'], { env: { ...updateEnv, ...extraEnv }, timeout: 240000 });
+    const lines = out.stdout.toString('utf8').split('\n').filter((l) => l.trim() !== '');
+    return { lines: lines.map((line) => JSON.parse(line)), stderr: out.stderr };
+  };
+  const target = new URL(standin.ready.https).host;
+  const tunnels = () => proxy.seen.filter((line) => line === `CONNECT ${target}`).length;
+  try {
+    // The per-scheme form; loopback would go direct without "<-loopback>".
+    await setProxySettings([
+      ['ProxyEnable', 'REG_DWORD', '1'],
+      ['ProxyServer', 'REG_SZ', `http=127.0.0.1:9;https=127.0.0.1:${proxy.port}`],
+      ['ProxyOverride', 'REG_SZ', '<local>;<-loopback>'],
+    ]);
+    const through = await check();
+    assert.deepEqual(through.lines, [{ ok: null }], through.stderr);
+    assert.equal(tunnels(), 1, JSON.stringify(proxy.seen));
+
+    // The bypass list with a wildcard.
+    await setProxySettings([
+      ['ProxyEnable', 'REG_DWORD', '1'],
+      ['ProxyServer', 'REG_SZ', `127.0.0.1:${proxy.port}`],
+      ['ProxyOverride', 'REG_SZ', '<-loopback>;127.0.*'],
+    ]);
+    const direct = await check();
+    assert.deepEqual(direct.lines, [{ ok: null }], direct.stderr);
+    assert.equal(tunnels(), 1, 'the bypassed address went through the proxy');
+
+    // Switched off: direct again, whatever the server list says.
+    await setProxySettings([
+      ['ProxyEnable', 'REG_DWORD', '0'],
+      ['ProxyServer', 'REG_SZ', '127.0.0.1:9'],
+    ]);
+    assert.deepEqual((await check()).lines, [{ ok: null }]);
+
+    // The variable comes first: the settings name a proxy that is not there.
+    await setProxySettings([
+      ['ProxyEnable', 'REG_DWORD', '1'],
+      ['ProxyServer', 'REG_SZ', '127.0.0.1:9'],
+      ['ProxyOverride', 'REG_SZ', '<-loopback>'],
+    ]);
+    const failing = await check();
+    assert.match(answer(failing.lines).err ?? '', /./, 'the dead proxy of the settings was used');
+    const variable = await check({ https_proxy: `http://127.0.0.1:${proxy.port}` });
+    assert.deepEqual(variable.lines, [{ ok: null }], variable.stderr);
+    assert.equal(tunnels(), 2);
+  } finally {
+    await setProxySettings([]);
+    await proxy.close();
   }
 });

@@ -13,6 +13,7 @@ using windows::widen;
 
 std::wstring joined_parameters(const std::vector<std::string>& args) {
   std::vector<std::wstring> wide;
+  wide.reserve(args.size());
   for (const auto& arg : args) wide.push_back(widen(arg));
   return windows::join_arguments(wide);
 }

@@ -51,7 +51,8 @@ Status run_on_named_thread(const char* name, std::size_t stack_bytes,
     if (system_error != 0) return fail(io_error_text(windows::win32_error(system_error)));
     return fail(io_error_text(std::error_code(errno, std::generic_category())));
   }
-  windows::Handle handle(reinterpret_cast<HANDLE>(thread));
+  // _beginthreadex gives the thread's handle as an integer.
+  windows::Handle handle(reinterpret_cast<HANDLE>(thread));  // NOLINT(performance-no-int-to-ptr)
   WaitForSingleObject(handle.get(), INFINITE);
   return {};
 }

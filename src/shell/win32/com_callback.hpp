@@ -72,5 +72,9 @@ using MessageReceived = Callback<ICoreWebView2WebMessageReceivedEventHandler, IC
                                  ICoreWebView2WebMessageReceivedEventArgs*>;
 using NavigationStarting = Callback<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
                                     ICoreWebView2NavigationStartingEventArgs*>;
+using NewWindowRequested = Callback<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
+                                    ICoreWebView2NewWindowRequestedEventArgs*>;
+using ProcessFailed = Callback<ICoreWebView2ProcessFailedEventHandler, ICoreWebView2*,
+                               ICoreWebView2ProcessFailedEventArgs*>;
 
 }  // namespace pallund::win32

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "shell/win32/message_pointer.hpp"
 #include "shell/win32/wide_text.hpp"
 
 namespace pallund::win32 {
@@ -151,10 +152,10 @@ void MainWindow::show() {
 
 LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == WM_NCCREATE) {
-    const auto* creating = reinterpret_cast<const CREATESTRUCTW*>(lparam);
+    const auto* creating = message_pointer<const CREATESTRUCTW>(lparam);
     SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(creating->lpCreateParams));
   }
-  auto* self = reinterpret_cast<MainWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  auto* self = message_pointer<MainWindow>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self) {
     switch (message) {
       case WM_SIZE:
@@ -162,9 +163,14 @@ LRESULT CALLBACK MainWindow::procedure(HWND window, UINT message, WPARAM wparam,
           self->events_.resized(self->client_area());
         }
         return 0;
+      case WM_MOVE:
+      case WM_MOVING:
+        if (self->events_.moved) self->events_.moved();
+        if (message == WM_MOVE) return 0;
+        break;
       case WM_DPICHANGED: {
         // Moved to a screen of another scale: the size the system suggests keeps the logical size.
-        const auto* suggested = reinterpret_cast<const RECT*>(lparam);
+        const auto* suggested = message_pointer<const RECT>(lparam);
         SetWindowPos(window, nullptr, suggested->left, suggested->top,
                      suggested->right - suggested->left, suggested->bottom - suggested->top,
                      SWP_NOZORDER | SWP_NOACTIVATE);

@@ -15,6 +15,7 @@ namespace pallund::win32 {
 
 struct WindowEvents {
   std::function<void(RECT client)> resized;
+  std::function<void()> moved;  // while the window is dragged and once it is in place
   std::function<void()> focused;
   std::function<void()> destroyed;
 };

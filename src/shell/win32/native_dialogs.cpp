@@ -3,6 +3,9 @@
 #include <shobjidl.h>
 #include <wrl/client.h>
 
+#include <filesystem>
+
+#include "platform/path_encoding.hpp"
 #include "shell/win32/wide_text.hpp"
 
 namespace pallund::win32 {
@@ -30,9 +33,13 @@ std::optional<std::string> run_folder_dialog(const std::string& title, HWND owne
   if (FAILED(dialog->GetResult(&item)) || !item) return std::nullopt;
   PWSTR path = nullptr;
   if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) || !path) return std::nullopt;
-  std::string chosen = utf8(path);
+  std::string chosen = folder_text(path);
   CoTaskMemFree(path);
   return chosen;
+}
+
+std::string folder_text(std::wstring_view path) {
+  return platform::path_to_utf8(std::filesystem::path(path));
 }
 
 }  // namespace pallund::win32

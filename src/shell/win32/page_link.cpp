@@ -159,6 +159,13 @@ void PageLink::receive(std::string_view source, std::string_view message) {
   bridge_->handle(std::move(call));
 }
 
+void PageLink::arrived(std::string source, std::string message) {
+  queue_.post([this, document = outbox_.document(), source = std::move(source),
+               message = std::move(message)] {
+    if (document == outbox_.document()) receive(source, message);
+  });
+}
+
 void PageLink::send_event(const std::string& event, const JsonText& payload) {
   // The text the relay hands to the page's listeners, as on every backend.
   outbox_.event(shell::event_text(event, payload));

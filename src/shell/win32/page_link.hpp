@@ -51,6 +51,11 @@ class PageLink {
   // posted it. Every post that names its number is answered.
   void receive(std::string_view source, std::string_view message);
 
+  // Window thread, inside the runtime's handler: the same, once the handler has returned (a call
+  // may show a dialog or ask the shell to open something, which the runtime does not support
+  // inside its handlers). A message whose document has been replaced by then is dropped.
+  void arrived(std::string source, std::string message);
+
   // Any thread: an event for the page's listeners as the page is now.
   void send_event(const std::string& event, const JsonText& payload);
 

@@ -1,5 +1,8 @@
 #include "shell/win32/running_shell.hpp"
 
+#include <wrl/client.h>
+
+#include "common/panic.hpp"
 #include "platform/app_dirs.hpp"
 #include "platform/platform_facts.hpp"
 #include "shell/win32/com_callback.hpp"
@@ -50,15 +53,19 @@ Status RunningShell::start(const RuntimeSearch& search) {
   if (!shell::find_asset(context_.assets, shell::kIndexPath)) {
     return fail("the embedded front end holds no index.html");
   }
+  // What follows runs from the queue: a failure shows its message box, which must not run inside
+  // the runtime's handler.
   auto* handler = new EnvironmentCompleted([this](HRESULT code,
                                                   ICoreWebView2Environment* environment) {
-    if (FAILED(code) || !environment) {
-      const std::string message = system_message(static_cast<DWORD>(code));
-      startup_panic(std::string(kSetupFailed) + "A WebView2 környezet létrehozása nem sikerült" +
-                    (message.empty() ? std::string() : ": " + message) + " (" +
-                    hresult_text(FAILED(code) ? code : E_FAIL) + ").");
-    }
-    environment_ready(environment);
+    queue_.post([this, code, held = Microsoft::WRL::ComPtr<ICoreWebView2Environment>(environment)] {
+      if (FAILED(code) || !held) {
+        const std::string message = system_message(static_cast<DWORD>(code));
+        startup_panic(std::string(kSetupFailed) + "A WebView2 környezet létrehozása nem sikerült" +
+                      (message.empty() ? std::string() : ": " + message) + " (" +
+                      hresult_text(FAILED(code) ? code : E_FAIL) + ").");
+      }
+      environment_ready(held.Get());
+    });
     return S_OK;
   });
   auto location = start_environment(search, user_data_folder(context_.identifier), handler);
@@ -70,6 +77,7 @@ Status RunningShell::start(const RuntimeSearch& search) {
 void RunningShell::environment_ready(ICoreWebView2Environment* environment) {
   WindowEvents events;
   events.resized = [this](RECT client) { page_.resize(client); };
+  events.moved = [this] { page_.moved(); };
   events.focused = [this] { page_.focus(); };
   events.destroyed = [this] { quit(0); };
   auto made = MainWindow::create(context_.window, context_.window_icon, std::move(events));
@@ -81,11 +89,23 @@ void RunningShell::environment_ready(ICoreWebView2Environment* environment) {
                         link_.document_script(platform::platform_facts()), context_.assets,
                         kDevTools};
   link_.attach(bridge_.get(), [this](const std::string& json) { page_.post(json); });
-  page_.create(
-      environment, window_->handle(), std::move(settings), link_, [this] { page_ready(); },
-      [](const std::string& text) { startup_panic(std::string(kSetupFailed) + text); });
+  PageEvents page_events;
+  page_events.ready = [this] { page_ready(); };
+  page_events.failed = [](const std::string& text) {
+    startup_panic(std::string(kSetupFailed) + text);
+  };
+  // After the setup hook this is recorded as the panic of the run.
+  page_events.lost = [](const std::string& text) { panic(text); };
+  page_events.open_outside = [this](const std::string& url) {
+    // Nobody is waiting for the answer; a browser that does not start shows its own message.
+    (void)app_->open_with_system(url);
+  };
+  page_.create(environment, window_->handle(), std::move(settings), link_, queue_,
+               std::move(page_events));
 }
 
+// From the window queue: the setup hook may show its message box, which must not run inside one of
+// the runtime's handlers.
 void RunningShell::page_ready() {
   window_->show();
   if (setup_) setup_(*app_);

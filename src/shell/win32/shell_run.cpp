@@ -19,7 +19,7 @@
 namespace pallund::shell {
 namespace {
 
-constexpr std::size_t kContextStack = 8 * 1024 * 1024;
+constexpr std::size_t kContextStack = std::size_t{8} * 1024 * 1024;
 constexpr const char* kContextThreadName = "pallund-context";
 
 AppContext build_context(const ContextFactory& make_context) {

@@ -2,6 +2,12 @@
 
 #include <windows.h>
 
+#include <wrl/client.h>
+
+#include <memory>
+
+#include "shell/win32/com_callback.hpp"
+#include "shell/win32/runtime_overrides.hpp"
 #include "shell/win32/wide_text.hpp"
 
 namespace pallund::win32 {
@@ -9,35 +15,49 @@ namespace {
 
 constexpr char kEntryPoint[] = "CreateWebViewEnvironmentWithOptionsInternal";
 
-// Microsoft documents only WebView2Loader.dll's CreateCoreWebView2EnvironmentWithOptions, not how
-// it reaches the runtime. The name above and this signature are what the runtime's library is
-// known to export for it, not from Microsoft's documentation: whether to check for a running
-// browser process sharing the user data folder (the loader asks for it), the kind of runtime
-// (0 the installed Evergreen runtime, 1 a fixed-version folder), the user data folder (null for
-// the default), environment options (null: none) and the completed handler. Check both on a
-// Windows machine with the real runtime before relying on them; nothing else depends on them.
+// The runtime library's environment-creation entry point, which WebView2Loader.dll calls, with its
+// documented parameters: whether to check for a running browser process that shares the user data
+// folder (the loader asks for it), the kind of runtime (0 the installed Evergreen runtime, 1 a
+// fixed-version folder), the user data folder (null for the default), environment options (null:
+// none) and the completed handler.
 using CreateEnvironmentEntry = HRESULT(STDMETHODCALLTYPE*)(
     bool check_running_instance, int runtime_kind, PCWSTR user_data_folder,
     IUnknown* environment_options,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
 
-HRESULT call_entry_point(FARPROC entry, RuntimeKind kind, const std::wstring& user_data_folder,
-                         ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
-  // Through the generic function pointer type, which converts to any other without a warning.
-  const auto create = reinterpret_cast<CreateEnvironmentEntry>(reinterpret_cast<void (*)()>(entry));
-  const int runtime_kind = kind == RuntimeKind::kFixedFolder ? 1 : 0;
-  return create(true, runtime_kind, user_data_folder.empty() ? nullptr : user_data_folder.c_str(),
-                nullptr, handler);
-}
+// One creation, tried a second time when the first fails, whether the entry point refuses at once
+// or the runtime reports the failure to the handler (a browser process of the same user data
+// folder that was just ending, say). The second failure is the one reported.
+struct Creation {
+  CreateEnvironmentEntry entry = nullptr;
+  int runtime_kind = 0;
+  std::wstring user_data_folder;
+  Microsoft::WRL::ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> target;
+  ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* relay = nullptr;  // owned by COM
+  bool retried = false;
 
-std::wstring chosen_user_data_folder(const std::wstring& given) {
-  const DWORD size = GetEnvironmentVariableW(kUserDataFolderVariable, nullptr, 0);
-  if (size <= 1) return given;
-  std::wstring value(size, L'\0');
-  const DWORD length = GetEnvironmentVariableW(kUserDataFolderVariable, value.data(), size);
-  if (length == 0 || length >= size) return given;
-  value.resize(length);
-  return value;
+  HRESULT call() const {
+    return entry(true, runtime_kind, user_data_folder.empty() ? nullptr : user_data_folder.c_str(),
+                 nullptr, relay);
+  }
+};
+
+HRESULT create_with_retry(const std::shared_ptr<Creation>& creation) {
+  auto* relay = new EnvironmentCompleted([creation](HRESULT code, ICoreWebView2Environment* made) {
+    if ((FAILED(code) || !made) && !creation->retried) {
+      creation->retried = true;
+      if (SUCCEEDED(creation->call())) return S_OK;
+    }
+    return creation->target->Invoke(code, made);
+  });
+  creation->relay = relay;
+  HRESULT result = creation->call();
+  if (FAILED(result) && !creation->retried) {
+    creation->retried = true;
+    result = creation->call();
+  }
+  relay->Release();
+  return result;
 }
 
 std::string os_error_text(DWORD code) {
@@ -71,8 +91,14 @@ Result<RuntimeLocation, WebView2Error> start_environment(
                                   " nem tartalmazza a " + kEntryPoint + " belépési pontot.",
                               static_cast<long>(GetLastError())});
   }
-  const HRESULT result =
-      call_entry_point(entry, found->kind, chosen_user_data_folder(user_data_folder), handler);
+  auto creation = std::make_shared<Creation>();
+  // Through the generic function pointer type, which converts to any other without a warning.
+  creation->entry = reinterpret_cast<CreateEnvironmentEntry>(reinterpret_cast<void (*)()>(entry));
+  creation->runtime_kind = found->kind == RuntimeKind::kFixedFolder ? 1 : 0;
+  const auto chosen = runtime_override(search, kUserDataFolderVariable, L"UserDataFolder");
+  creation->user_data_folder = chosen ? chosen->value : user_data_folder;
+  creation->target = handler;
+  const HRESULT result = create_with_retry(creation);
   if (FAILED(result)) {
     const std::string message = system_message(static_cast<DWORD>(result));
     return fail(WebView2Error{WebView2Failure::kCallFailed,

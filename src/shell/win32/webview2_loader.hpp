@@ -10,12 +10,11 @@
 
 namespace pallund::win32 {
 
-inline constexpr wchar_t kUserDataFolderVariable[] = L"WEBVIEW2_USER_DATA_FOLDER";
-
 // Ok: the creation has started and `handler` will be called, with the environment or with the
-// runtime's failure code. A failure leaves the handler uncalled. The runtime's library stays
-// loaded for the rest of the process, as everything it creates lives in it. `user_data_folder`
-// empty means the runtime's default; the documented variable replaces it.
+// runtime's failure code. A failure leaves the handler uncalled. A failed creation is tried once
+// more before either is reported. The runtime's library stays loaded for the rest of the process,
+// as everything it creates lives in it. `user_data_folder` empty means the runtime's default; the
+// documented override (variable, else policy) replaces it.
 Result<RuntimeLocation, WebView2Error> start_environment(
     const RuntimeSearch& search, const std::wstring& user_data_folder,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);

@@ -1,10 +1,8 @@
 #include "shell/win32/webview_page.hpp"
 
-#include <shlwapi.h>
-
 #include "shell/win32/com_callback.hpp"
+#include "shell/win32/page_guards.hpp"
 #include "shell/win32/page_origin.hpp"
-#include "shell/win32/resource_answer.hpp"
 #include "shell/win32/wide_text.hpp"
 
 namespace pallund::win32 {
@@ -25,37 +23,22 @@ std::string failure(const std::string& what, HRESULT code) {
          ")";
 }
 
-void answer_request(ICoreWebView2Environment* environment, shell::AssetSet assets,
-                    ICoreWebView2WebResourceRequestedEventArgs* args) {
-  ComPtr<ICoreWebView2WebResourceRequest> request;
-  LPWSTR uri = nullptr;
-  std::string address;
-  if (SUCCEEDED(args->get_Request(&request)) && request && SUCCEEDED(request->get_Uri(&uri))) {
-    address = take_text(uri);
-  }
-  const ResourceAnswer answer = answer_resource(assets, address);
-  ComPtr<IStream> content;
-  content.Attach(SHCreateMemStream(reinterpret_cast<const BYTE*>(answer.body.data()),
-                                   static_cast<UINT>(answer.body.size())));
-  ComPtr<ICoreWebView2WebResourceResponse> response;
-  const std::wstring reason = wide(answer.reason);
-  const std::wstring headers = wide(answer.headers);
-  if (SUCCEEDED(environment->CreateWebResourceResponse(content.Get(), answer.status, reason.c_str(),
-                                                       headers.c_str(), &response))) {
-    args->put_Response(response.Get());
-  }
-}
-
 }  // namespace
 
+void WebViewPage::report(std::function<void()> work) {
+  queue_->post(std::move(work));
+}
+
 void WebViewPage::create(ICoreWebView2Environment* environment, HWND window, PageSettings settings,
-                         PageLink& link, std::function<void()> ready,
-                         std::function<void(const std::string&)> failed) {
+                         PageLink& link, WindowQueue& queue, PageEvents events) {
   environment_ = environment;
   window_ = window;
+  queue_ = &queue;
   settings_ = std::move(settings);
+  events_ = std::move(events);
+  auto failed = [this](const std::string& text) { report([this, text] { events_.failed(text); }); };
   const HRESULT started = with_callback<ControllerCompleted>(
-      [this, &link, ready, failed](HRESULT code, ICoreWebView2Controller* controller) {
+      [this, &link, failed](HRESULT code, ICoreWebView2Controller* controller) {
         if (FAILED(code) || !controller) {
           failed(
               failure("A WebView2 nézet létrehozása nem sikerült", FAILED(code) ? code : E_FAIL));
@@ -69,7 +52,7 @@ void WebViewPage::create(ICoreWebView2Environment* environment, HWND window, Pag
         // The script must be in place before the first document is created.
         const std::wstring script = wide(settings_.document_script);
         const HRESULT added = with_callback<ScriptAdded>(
-            [this, ready, failed](HRESULT result, LPCWSTR) {
+            [this, failed](HRESULT result, LPCWSTR) {
               if (FAILED(result)) {
                 failed(failure("A WebView2 oldal-szkript nem adható hozzá", result));
                 return S_OK;
@@ -78,7 +61,7 @@ void WebViewPage::create(ICoreWebView2Environment* environment, HWND window, Pag
               if (FAILED(navigated)) {
                 failed(failure("A WebView2 nézet nem tölti be az oldalt", navigated));
               } else {
-                ready();
+                report([this] { events_.ready(); });
               }
               return S_OK;
             },
@@ -98,11 +81,9 @@ Status WebViewPage::configure(PageLink& link) {
   if (FAILED(controller_->get_CoreWebView2(&view_)) || !view_) {
     return fail("A WebView2 nézet nem érhető el.");
   }
-  resize([&] {
-    RECT client{};
-    GetClientRect(window_, &client);
-    return client;
-  }());
+  RECT client{};
+  GetClientRect(window_, &client);
+  resize(client);
   controller_->put_IsVisible(TRUE);
 
   ComPtr<ICoreWebView2Settings> options;
@@ -152,15 +133,68 @@ Status WebViewPage::configure(PageLink& link) {
         LPWSTR source = nullptr;
         LPWSTR text = nullptr;
         if (!args || FAILED(args->get_Source(&source))) return S_OK;
-        const std::string from = take_text(source);
+        std::string from = take_text(source);
         // A message that is not a string is not one of the bridge script's.
         if (FAILED(args->TryGetWebMessageAsString(&text))) return S_OK;
-        link.receive(from, take_text(text));
+        link.arrived(std::move(from), take_text(text));
         return S_OK;
       },
       [&](MessageReceived* handler) { return view_->add_WebMessageReceived(handler, &token); });
   if (FAILED(result)) return fail(failure("A hídüzenetek nem fogadhatók", result));
+  return guard();
+}
+
+Status WebViewPage::guard() {
+  EventRegistrationToken token{};
+  HRESULT result = with_callback<NewWindowRequested>(
+      [this](ICoreWebView2*, ICoreWebView2NewWindowRequestedEventArgs* args) {
+        if (!args) return S_OK;
+        args->put_Handled(TRUE);
+        LPWSTR uri = nullptr;
+        if (FAILED(args->get_Uri(&uri))) return S_OK;
+        std::string address = take_text(uri);
+        switch (new_window_target(address)) {
+          case NewWindowTarget::kThisWindow:
+            report([this, address] { view_->Navigate(wide(address).c_str()); });
+            break;
+          case NewWindowTarget::kSystemBrowser:
+            report([this, address] { events_.open_outside(address); });
+            break;
+          case NewWindowTarget::kNowhere:
+            break;
+        }
+        return S_OK;
+      },
+      [&](NewWindowRequested* handler) { return view_->add_NewWindowRequested(handler, &token); });
+  if (FAILED(result)) return fail(failure("Az új ablakok nem tilthatók le", result));
+
+  result = with_callback<ProcessFailed>(
+      [this](ICoreWebView2*, ICoreWebView2ProcessFailedEventArgs* args) {
+        auto kind = COREWEBVIEW2_PROCESS_FAILED_KIND_UNKNOWN_PROCESS_EXITED;
+        if (!args || FAILED(args->get_ProcessFailedKind(&kind))) return S_OK;
+        switch (failure_action(kind)) {
+          case FailureAction::kReload:
+            report([this] { renderer_failed(); });
+            break;
+          case FailureAction::kEnd:
+            report([this] { events_.lost("a WebView2 böngészőfolyamata váratlanul leállt"); });
+            break;
+          case FailureAction::kNone:
+            break;
+        }
+        return S_OK;
+      },
+      [&](ProcessFailed* handler) { return view_->add_ProcessFailed(handler, &token); });
+  if (FAILED(result)) return fail(failure("A WebView2 folyamatai nem figyelhetők", result));
   return {};
+}
+
+void WebViewPage::renderer_failed() {
+  if (++reloads_ > kMaxReloads) {
+    events_.lost("a WebView2 oldalfolyamata újratöltés után is leállt");
+    return;
+  }
+  view_->Reload();
 }
 
 void WebViewPage::resize(RECT client) {
@@ -169,6 +203,10 @@ void WebViewPage::resize(RECT client) {
 
 void WebViewPage::focus() {
   if (controller_) controller_->MoveFocus(COREWEBVIEW2_MOVE_FOCUS_REASON_PROGRAMMATIC);
+}
+
+void WebViewPage::moved() {
+  if (controller_) controller_->NotifyParentWindowPositionChanged();
 }
 
 void WebViewPage::post(const std::string& json) {

@@ -8,8 +8,8 @@
 
 #include "platform/app_dirs.hpp"
 #include "platform/opener.hpp"
+#include "platform/path_encoding.hpp"
 #include "shell/win32/native_dialogs.hpp"
-#include "shell/win32/wide_text.hpp"
 
 namespace pallund::win32 {
 
@@ -48,7 +48,7 @@ Status Win32AppHandle::open_with_system(const std::string& path_or_url) const {
 // calling thread, which may be any worker; where the entry cannot be named (it is gone, say),
 // the folder that held it opens instead.
 Status Win32AppHandle::reveal_in_file_manager(const std::string& path) const {
-  std::wstring native = wide(path);
+  std::wstring native = platform::path_from_utf8(path).native();
   std::replace(native.begin(), native.end(), L'/', L'\\');
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
   PIDLIST_ABSOLUTE item = nullptr;
@@ -59,7 +59,7 @@ Status Win32AppHandle::reveal_in_file_manager(const std::string& path) const {
   }
   if (SUCCEEDED(com)) CoUninitialize();
   if (SUCCEEDED(shown)) return {};
-  return open_with_system(utf8(std::filesystem::path(native).parent_path().native()));
+  return open_with_system(platform::path_to_utf8(std::filesystem::path(native).parent_path()));
 }
 
 // A message box runs its own modal loop on whichever thread shows it.

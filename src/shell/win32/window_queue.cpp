@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "common/panic.hpp"
+#include "shell/win32/message_pointer.hpp"
 #include "shell/win32/wide_text.hpp"
 
 namespace pallund::win32 {
@@ -72,7 +73,7 @@ void WindowQueue::run_next() {
 
 LRESULT CALLBACK WindowQueue::procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
   if (message == kRunMessage) {
-    if (auto* queue = reinterpret_cast<WindowQueue*>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
+    if (auto* queue = message_pointer<WindowQueue>(GetWindowLongPtrW(window, GWLP_USERDATA))) {
       queue->run_next();
     }
     return 0;
