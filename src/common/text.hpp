@@ -1,5 +1,6 @@
 #pragma once
-// UTF-8 checks and the Unicode white-space trimming that several readers share.
+// UTF-8 checks, the Unicode white-space trimming that several readers share, and library
+// messages made one line.
 
 #include <cstddef>
 #include <string>
@@ -14,6 +15,10 @@ std::size_t utf8_sequence_length(std::string_view bytes, std::size_t pos);
 
 // Removes characters with the Unicode White_Space property from both ends of valid UTF-8.
 std::string_view trim_unicode_whitespace(std::string_view utf8);
+
+// A library's message as one line, as a failure reply must be: line breaks and blanks at its end
+// dropped, each line break inside it (CR, LF or CR LF) turned into one blank.
+std::string one_line(std::string_view message);
 
 // ASCII A-Z to a-z; every other byte unchanged.
 std::string ascii_lower(std::string_view text);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 
 #include "common/text.hpp"
@@ -117,6 +118,18 @@ bool starts_over_https(std::string_view url) {
   return text::ascii_lower(url.substr(0, 8)) == "https://";
 }
 
+// An address that does not parse as an absolute one, its scheme named, is refused before any
+// connection: libcurl would otherwise guess a scheme for it and fetch it over plain http. Schemes
+// other than http and https parse here and are refused by the transfer's own protocol list.
+std::optional<std::string> refused_address(const std::string& url) {
+  std::unique_ptr<CURLU, decltype(&curl_url_cleanup)> parsed(curl_url(), curl_url_cleanup);
+  if (!parsed) return std::string("failed to create the HTTP client");
+  const CURLUcode code =
+      curl_url_set(parsed.get(), CURLUPART_URL, url.c_str(), CURLU_NON_SUPPORT_SCHEME);
+  if (code == CURLUE_OK) return std::nullopt;
+  return std::string("URL rejected: ") + curl_url_strerror(code);
+}
+
 void configure(CURL* curl, const std::string& url, const HttpOptions& options, Transfer& transfer,
                char* error_buffer) {
   const char* protocols = options.https_only ? "https" : "http,https";
@@ -189,6 +202,8 @@ class WholeBodySink final : public ResponseSink {
 Result<void, HttpError> http_get(const std::string& url, ResponseSink& sink,
                                  const HttpOptions& options) {
   global_init_once();
+  if (auto refused = refused_address(url))
+    return fail(HttpError{false, std::move(*refused), false});
   CURL* curl = curl_easy_init();
   if (curl == nullptr) return fail(HttpError{false, "failed to create the HTTP client", false});
   std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headers(nullptr, curl_slist_free_all);
@@ -203,7 +218,8 @@ Result<void, HttpError> http_get(const std::string& url, ResponseSink& sink,
   curl_easy_cleanup(curl);
   if (transfer.stopped) return fail(HttpError{true, {}, transfer.head_delivered});
   if (code != CURLE_OK) {
-    std::string text = error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code);
+    std::string text =
+        text::one_line(error_buffer[0] != '\0' ? error_buffer : curl_easy_strerror(code));
     return fail(HttpError{false, std::move(text), transfer.head_delivered});
   }
   return {};

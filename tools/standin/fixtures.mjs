@@ -41,6 +41,10 @@ const BUILDERS = {
     { name: 'bomb.bin', data: LIAR_DATA, method: METHOD.deflate, declaredSize: 1000 },
     { name: 'after.txt', data: text('entry after the lying one\n'), method: METHOD.stored },
   ],
+  short: () => [
+    { name: 'first.txt', data: text('entry before the short one\n'), method: METHOD.stored },
+    { name: 'short.bin', data: text('x'.repeat(21)), method: METHOD.deflate, declaredSize: 3000 },
+  ],
   huge: () => [
     { name: 'small.txt', data: text('small\n'), method: METHOD.stored },
     { name: 'huge.bin', data: text('x'), method: METHOD.deflate, declaredSize: HUGE_DECLARED },

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "client/archive/central_directory.hpp"
+#include "common/text.hpp"
 #include "platform/os_error.hpp"
 #include "platform/utf8_locale.hpp"
 
@@ -27,7 +28,7 @@ using Source = ZipReader::Source;
 
 std::string reader_text(archive* handle) {
   const char* text = archive_error_string(handle);
-  return text != nullptr ? text : "unknown archive error";
+  return text != nullptr ? text::one_line(text) : "unknown archive error";
 }
 
 void set_system_error(archive* handle, const std::error_code& error) {

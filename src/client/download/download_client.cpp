@@ -12,10 +12,13 @@
 #include "common/text.hpp"
 #include "files/ensure_dir.hpp"
 #include "files/install_folder_check.hpp"
+#include "launcher/folders/install_lock.hpp"
 #include "launcher/log/error_log.hpp"
 #include "net/http_client.hpp"
 #include "net/http_status.hpp"
 #include "platform/app_dirs.hpp"
+#include "platform/path_encoding.hpp"
+#include "platform/path_text.hpp"
 
 namespace pallund::client {
 namespace {
@@ -46,9 +49,15 @@ Result<LatestManifest, DownloadError> fetch_manifest(const std::string& url,
 Result<void, DownloadError> prepare_folders(const std::string& target_dir) {
   if (auto made = files::ensure_dir(target_dir); !made) return fail(io_of(made.error()));
   const auto program_data = platform::program_data_dir();
-  if (!program_data) {
+  // An empty value names no folder, as on Windows; a relative one would put the shared folders
+  // in whatever the working folder is.
+  if (!program_data || program_data->empty()) {
     return fail(DownloadError::io_error(
         {std::make_error_code(std::errc::no_such_file_or_directory), "PROGRAMDATA not found"}));
+  }
+  if (!platform::is_absolute_path_text(*program_data)) {
+    return fail(DownloadError::io_error({std::make_error_code(std::errc::invalid_argument),
+                                         "PROGRAMDATA is not an absolute path"}));
   }
   const std::string shared = join_path_text(*program_data, kSharedFolder);
   if (auto made = files::ensure_dir(shared); !made) return fail(io_of(made.error()));
@@ -74,6 +83,9 @@ class Installation {
     if (auto absolute = files::check_absolute_install_folder(target_dir_); !absolute) {
       return fail(DownloadError::refused(std::move(absolute).error()));
     }
+    // Held to the end of the call: nothing else works on this folder meanwhile.
+    auto locks = folders::lock_install_folders(app_, {platform::path_from_utf8(target_dir_)});
+    if (!locks) return fail(DownloadError::refused(std::move(locks).error()));
     emit(download_event::status("latest.json letöltése..."));
     auto manifest = fetch_manifest(manifest_url, http_);
     if (!manifest) return fail(std::move(manifest).error());

@@ -1,10 +1,12 @@
 #include "client/uninstall/keep_folder.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 
 #include "files/folders.hpp"
 #include "platform/file_io.hpp"
+#include "platform/file_tree.hpp"
 #include "platform/os_error.hpp"
 #include "platform/path_encoding.hpp"
 
@@ -21,6 +23,25 @@ constexpr const char* kLockName = "uninstall.lock";
 constexpr std::size_t kMaxMarkerBytes = std::size_t{128} << 10;
 
 }  // namespace
+
+std::vector<fs::path> kept_entries(const fs::path& root) {
+  std::vector<fs::path> entries;
+  for (const auto& relative : kPreservedUserPaths) {
+    fs::path entry;
+    for (const auto& part : relative) {
+      entry /= part;
+      if (auto kind = platform::entry_kind(root / entry);
+          kind && *kind == platform::EntryKind::Link) {
+        break;
+      }
+    }
+    // One link may stand for several kept folders ("MTA" for its logs and its config).
+    if (std::find(entries.begin(), entries.end(), entry) == entries.end()) {
+      entries.push_back(std::move(entry));
+    }
+  }
+  return entries;
+}
 
 std::string keep_folder_name() {
   const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/result.hpp"
 #include "platform/file_lock.hpp"
@@ -19,6 +20,11 @@ inline const std::array<std::filesystem::path, 5> kPreservedUserPaths{
     std::filesystem::path("MTA") / "logs", std::filesystem::path("MTA") / "config",
     std::filesystem::path("mods") / "deathmatch" / "resources",
     std::filesystem::path("mods") / "deathmatch" / "priv", std::filesystem::path("screenshots")};
+
+// What stands for the kept folders below `root`, in their order: each kept folder's path, or the
+// link on the way to it when one of the folders above it is a link. A link is kept and restored
+// as itself, never entered, so what it points at is never moved or changed.
+std::vector<std::filesystem::path> kept_entries(const std::filesystem::path& root);
 
 // "pallund_uninstall_keep_" and the current time in whole milliseconds since 1970 (0 before it).
 std::string keep_folder_name();

@@ -43,7 +43,7 @@ std::vector<fs::path> keep_folders(const shell::AppHandle& app) {
 
 // Anything but a plain "not there" counts as data, so that nothing unseen is removed.
 bool holds_kept_data(const fs::path& keep) {
-  for (const auto& relative : kPreservedUserPaths) {
+  for (const auto& relative : kept_entries(keep)) {
     auto kind = platform::entry_kind(keep / relative);
     if (kind || !platform::is_not_found(kind.error())) return true;
   }
@@ -60,7 +60,7 @@ Result<Restored> restore_into(const fs::path& keep, const fs::path& install) {
     return fail(std::move(absolute).error());
   }
   Restored restored;
-  for (const auto& relative : kPreservedUserPaths) {
+  for (const auto& relative : kept_entries(keep)) {
     auto merged = files::merge_move(keep, install, relative);
     if (!merged) return fail(std::move(merged).error());
     if (merged->moved > 0) {

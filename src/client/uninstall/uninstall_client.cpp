@@ -11,8 +11,10 @@
 #include "files/merge_move.hpp"
 #include "files/move_path.hpp"
 #include "files/remove_force.hpp"
+#include "launcher/folders/install_lock.hpp"
 #include "launcher/log/error_log.hpp"
 #include "launcher/settings/config_file.hpp"
+#include "platform/file_tree.hpp"
 #include "platform/os_error.hpp"
 #include "platform/path_encoding.hpp"
 #include "platform/probe_file.hpp"
@@ -55,16 +57,27 @@ Status write_probe(const fs::path& folder) {
   return fail(io_error_text(probe.error().error));
 }
 
+// A link goes aside by a rename only: a copy would skip it, and its removal would lose it.
+Status move_link(const fs::path& source, const fs::path& destination) {
+  if (auto created = create_folders(destination.parent_path()); !created) return created;
+  if (auto renamed = platform::rename_replacing(source, destination); !renamed) {
+    return fail(io_error_text(renamed.error()));
+  }
+  return {};
+}
+
 Status keep_user_data(const shell::AppHandle& app, const fs::path& install, const fs::path& keep) {
-  for (const auto& relative : kPreservedUserPaths) {
+  for (const auto& relative : kept_entries(install)) {
     const fs::path source = install / relative;
     const fs::path destination = keep / relative;
-    auto exists = files::entry_exists_or_text(source);
     Status moved;
-    if (!exists)
+    if (auto kind = platform::entry_kind(source); kind && *kind == platform::EntryKind::Link) {
+      moved = move_link(source, destination);
+    } else if (auto exists = files::entry_exists_or_text(source); !exists) {
       moved = fail(std::move(exists).error());
-    else if (*exists)
+    } else if (*exists) {
       moved = move_path(source, destination);
+    }
     if (!moved) {
       log_error(app, "uninstall_client preserve error src=" + source.string() +
                          " dst=" + destination.string() + " error=" + moved.error());
@@ -78,7 +91,7 @@ Status keep_user_data(const shell::AppHandle& app, const fs::path& install, cons
 // volumes never leaves a cut-short file in place of the kept one.
 Status restore_user_data(const shell::AppHandle& app, const fs::path& keep,
                          const fs::path& install) {
-  for (const auto& relative : kPreservedUserPaths) {
+  for (const auto& relative : kept_entries(keep)) {
     if (auto merged = files::merge_move(keep, install, relative); !merged) {
       log_error(app, "uninstall_client restore error src=" + (keep / relative).string() +
                          " dst=" + (install / relative).string() + " error=" + merged.error());
@@ -132,6 +145,13 @@ Status uninstall_client(const shell::AppHandle& app, bool delete_user_data) {
     log_error(app, "uninstall_client check install path error path=" + install->string() +
                        " error=" + checked.error());
     return checked;
+  }
+  // Held to the end: no download, verification or move works on this folder meanwhile.
+  auto install_locks = folders::lock_install_folders(app, {*install});
+  if (!install_locks) {
+    log_error(app, "uninstall_client lock install path error path=" + install->string() +
+                       " error=" + install_locks.error());
+    return fail(std::move(install_locks).error());
   }
   // Held to the end: no other launcher restores this run's keep folder, and data an earlier,
   // interrupted run kept aside goes back before anything else happens.

@@ -1,6 +1,7 @@
 #include "client/verify/parallel_checker.hpp"
 
 #include <algorithm>
+#include <system_error>
 
 #include "client/hash/sha256.hpp"
 #include "client/paths/safe_join.hpp"
@@ -31,7 +32,27 @@ ParallelChecker::ParallelChecker(const std::string& install_path, const Checksum
   const std::size_t count = std::min<std::size_t>(std::max(threads, 1u), entries_.size());
   if (count == 0) return;
   sizing_left_ = count;
-  for (std::size_t i = 0; i < count; ++i) workers_.emplace_back([this] { work(); });
+  for (std::size_t i = 0; i < count; ++i) {
+    try {
+      workers_.emplace_back([this] { work(); });
+    } catch (const std::system_error&) {
+      break;  // a process limit: fewer threads do the same work
+    }
+  }
+  if (workers_.size() == count) return;
+  {
+    // The threads that started wait for the ones that did not to read their sizes.
+    std::lock_guard lock(mutex_);
+    sizing_left_ -= count - workers_.size();
+    if (!workers_.empty() && sizing_left_ == 0) {
+      sort_largest_first();
+      sorted_.notify_all();
+    }
+  }
+  if (!workers_.empty()) return;
+  // Not one thread: the whole list is checked here, before the first take.
+  sizing_left_ = 1;
+  work();
 }
 
 ParallelChecker::~ParallelChecker() {

@@ -7,7 +7,9 @@
 #include "client/verify/verify_error.hpp"
 #include "client/verify/verify_events.hpp"
 #include "files/install_folder_check.hpp"
+#include "launcher/folders/install_lock.hpp"
 #include "launcher/log/error_log.hpp"
+#include "platform/path_encoding.hpp"
 
 namespace pallund::client {
 namespace {
@@ -33,6 +35,9 @@ class Verification {
     if (auto absolute = files::check_absolute_install_folder(install_path_); !absolute) {
       return fail(VerifyError{VerifyError::Kind::Refused, std::move(absolute).error()});
     }
+    // Held to the end of the call, the start of the game and the reset of version.json included.
+    auto locks = folders::lock_install_folders(app_, {platform::path_from_utf8(install_path_)});
+    if (!locks) return fail(VerifyError{VerifyError::Kind::Refused, std::move(locks).error()});
     emit(verify_event::status("fetchchecksum"));
     auto list = fetch_checksum_list(url, http_options(transfer_));
     if (!list) return fail(std::move(list).error());

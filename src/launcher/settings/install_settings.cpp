@@ -5,6 +5,7 @@
 
 #include "files/folders.hpp"
 #include "files/install_folder_check.hpp"
+#include "launcher/folders/install_lock.hpp"
 #include "launcher/log/error_log.hpp"
 #include "launcher/settings/config_file.hpp"
 #include "launcher/settings/install_move.hpp"
@@ -46,6 +47,7 @@ Status save_install_path(const shell::AppHandle& app, const std::string& install
 
   // The old folder goes only after the settings name the complete copy.
   bool copied = false;
+  folders::InstallLocks locks;
   if (platform::same_path_text(*stored, install_path)) {
     if (auto created = files::create_folders(platform::path_from_utf8(install_path)); !created) {
       log_error(app, "save_install_path create_dir_all error path=" + install_path +
@@ -53,6 +55,15 @@ Status save_install_path(const shell::AppHandle& app, const std::string& install
       return created;
     }
   } else {
+    // Both folders, until the old one is gone: nothing else may fill either meanwhile.
+    auto held = folders::lock_install_folders(
+        app, {platform::path_from_utf8(*stored), platform::path_from_utf8(install_path)});
+    if (!held) {
+      log_error(app, "save_install_path move install dir error old_path=" + *stored +
+                         " new_path=" + install_path + " error=" + held.error());
+      return fail(std::move(held).error());
+    }
+    locks = std::move(held).value();
     auto copy = copy_installation(*stored, install_path);
     if (!copy) {
       log_error(app, "save_install_path move install dir error old_path=" + *stored +

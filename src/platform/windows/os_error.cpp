@@ -2,14 +2,15 @@
 
 #include <cerrno>
 
+#include "common/text.hpp"
 #include "platform/windows/wide_text.hpp"
 #include "platform/windows/win32.hpp"
 
 namespace pallund::platform {
 namespace {
 
-// The system's own message for the code, in the user's language, with the line end that
-// FormatMessageW puts after it removed.
+// The system's own message for the code, in the user's language, on one line: without the line
+// end that FormatMessageW puts after it.
 std::string system_message(DWORD code) {
   wchar_t* buffer = nullptr;
   const DWORD length = FormatMessageW(
@@ -20,9 +21,8 @@ std::string system_message(DWORD code) {
     return "OS Error " + std::to_string(code) + " (FormatMessageW() returned error " +
            std::to_string(why) + ")";
   }
-  std::wstring_view text(buffer, length);
-  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n')) text.remove_suffix(1);
-  std::string message = windows::narrow(text);
+  // Some messages run over several lines; a failure text is one.
+  std::string message = text::one_line(windows::narrow(std::wstring_view(buffer, length)));
   LocalFree(buffer);
   return message;
 }

@@ -243,12 +243,34 @@ TEST_F(DownloadClient, AnArchiveOfFoldersOnlySendsNoExtractEventAndStillWritesTh
   EXPECT_TRUE(fs::exists(fs::path(install_dir()) / "version.json"));
 }
 
-TEST_F(DownloadClient, WithoutProgramDataFailsAfterCreatingTheInstallFolder) {
-  ::unsetenv("PROGRAMDATA");
-  auto outcome = download(manifest_url());
-  EXPECT_EQ(outcome.value, "IO hiba: PROGRAMDATA not found");
-  EXPECT_TRUE(fs::is_directory(install_dir()));
-  EXPECT_TRUE(fs::is_empty(install_dir()));
+// Unset, empty or relative: no machine-wide folder is named, and nothing is made in the working
+// folder instead.
+TEST_F(DownloadClient, WithoutAnAbsoluteProgramDataFailsAfterCreatingTheInstallFolder) {
+  const fs::path work = root_.path() / "work";
+  fs::create_directories(work);
+  const fs::path was = fs::current_path();
+  fs::current_path(work);
+  const struct {
+    const char* value;  // none: unset
+    const char* text;
+  } cases[] = {{nullptr, "IO hiba: PROGRAMDATA not found"},
+               {"", "IO hiba: PROGRAMDATA not found"},
+               {"programdata", "IO hiba: PROGRAMDATA is not an absolute path"},
+               {"./x/..", "IO hiba: PROGRAMDATA is not an absolute path"}};
+  for (const auto& c : cases) {
+    fs::remove_all(install_dir());
+    if (c.value == nullptr) {
+      ::unsetenv("PROGRAMDATA");
+    } else {
+      ::setenv("PROGRAMDATA", c.value, 1);
+    }
+    auto outcome = download(manifest_url());
+    EXPECT_EQ(outcome.value, c.text) << (c.value ? c.value : "unset");
+    EXPECT_TRUE(fs::is_directory(install_dir()));
+    EXPECT_TRUE(fs::is_empty(install_dir()));
+  }
+  fs::current_path(was);
+  EXPECT_TRUE(fs::is_empty(work));
   EXPECT_TRUE(temp_leftovers().empty());
 }
 

@@ -26,6 +26,16 @@ TEST_F(HostileArchive, AnEntryInflatingPastItsDeclaredSizeIsStoppedAndRemoved) {
   EXPECT_TRUE(temp_leftovers().empty());
 }
 
+// The archive library ends this text with a line feed; a failure reply and its event are one line.
+TEST_F(HostileArchive, AnEntryShorterThanDeclaredFailsOnOneLine) {
+  auto outcome = download(fixture_manifest("short"));
+  const std::string text = "IO hiba: ZIP uncompressed data is wrong size (read 21, expected 3000)";
+  EXPECT_EQ(outcome.value, text);
+  EXPECT_EQ(events("client:progress").back(), Json({{"type", "error"}, {"message", text}}));
+  EXPECT_EQ(log_messages().back(), "download_client return error error=" + text);
+  EXPECT_FALSE(fs::exists(in(install_dir(), "version.json")));
+}
+
 TEST_F(HostileArchive, DeclaredSizesBeyondTheFreeSpaceAreRefusedBeforeAnyEntry) {
   auto outcome = download(fixture_manifest("huge"));
   const std::string text = outcome.value;

@@ -106,6 +106,41 @@ TEST_F(HostileServerTransfers, ARedirectFromHttpsToHttpIsNeverFollowed) {
   }
 }
 
+// An address whose scheme is missing is never fetched over a guessed one; one with another scheme
+// than http or https is refused too. Either way the transfer fails before any connection.
+TEST_F(HostileServerTransfers, AnAddressWithoutAnHttpOrHttpsSchemeIsATransportFailure) {
+  const std::string bare = standin_.http().substr(std::string("http://").size());
+  const std::string rejected = "libcurl hiba: URL rejected: ";
+  const std::string other_scheme = "libcurl hiba: Protocol \"ftp\" not supported";
+  const struct {
+    std::string what;
+    std::function<shell::InvokeOutcome()> call;
+    std::string archive_url;  // served in the manifest when not empty
+    std::string text;         // the start of the rejection
+  } cases[] = {
+      {"manifest", [&] { return download(bare + "/data/latest.json"); }, "", rejected},
+      {"archive", [&] { return download(standin_.http() + "/data/latest.json"); },
+       bare + "/files/pallund-client.zip", rejected},
+      {"archive over ftp", [&] { return download(standin_.http() + "/data/latest.json"); },
+       "ftp" + standin_.http().substr(4) + "/files/pallund-client.zip", other_scheme},
+      {"checksum list", [&] { return verify(bare + "/data/checksum.json"); }, "", rejected},
+      {"update check", [&] { return update_check(bare + "/data/latest.json"); }, "", rejected},
+  };
+  for (const auto& c : cases) {
+    standin_.reset();
+    if (!c.archive_url.empty()) {
+      const Json manifest{{"version", "9.9.9"}, {"url", c.archive_url}, {"sha256", "00"}};
+      standin_.set_faults({{"/data/latest.json", {{"body", manifest.dump()}}}});
+    }
+    auto outcome = c.call();
+    ASSERT_FALSE(outcome.ok) << c.what;
+    EXPECT_TRUE(outcome.value.get<std::string>().starts_with(c.text))
+        << c.what << ": " << outcome.value;
+  }
+  EXPECT_FALSE(fs::exists(install_dir()));
+  EXPECT_TRUE(temp_leftovers().empty());
+}
+
 // Release builds take their CA from the build settings only.
 TEST_F(HostileServer, TheEnvironmentNamesTheTrustedCaOnlyInTestBuilds) {
   ::setenv("PALLUND_CA_FILE", standin_.ca().c_str(), 1);

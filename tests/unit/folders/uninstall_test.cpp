@@ -155,6 +155,38 @@ TEST_F(Uninstall, AnInstallFolderThatIsALinkIsRemovedAsALink) {
   EXPECT_TRUE(log_messages().empty());
 }
 
+// A kept folder, or a folder on the way to one, that is a link to a folder elsewhere: the link is
+// kept as a link, and what it points at is never moved out or changed.
+TEST_F(Uninstall, AUserFolderThatIsALinkStaysALinkAndItsTargetIsUntouched) {
+  for (const fs::path& linked : {fs::path("MTA"), fs::path("MTA") / "logs", fs::path("mods")}) {
+    const std::string round = linked.generic_string();
+    const fs::path install = root_.path() / "Pallund";
+    const fs::path outside = root_.path() / "outside";
+    fs::remove_all(install);
+    fs::remove_all(outside);
+    write_file(outside / "logs" / "a.log", "log");
+    write_file(outside / "config" / "c.cfg", "cfg");
+    write_file(outside / "deathmatch" / "resources" / "r.lua", "lua");
+    write_file(outside / "core.dll", "core");
+    write_file(install / "screenshots" / "s.png", "png");
+    write_file(install / "Multi Theft Auto.exe", "exe");
+    fs::create_directories((install / linked).parent_path());
+    fs::create_directory_symlink(outside, install / linked);
+    const auto outside_before = files_below(outside);
+    store(install);
+
+    auto answer = invoke("uninstall_client", {{"deleteUserData", false}});
+    ASSERT_TRUE(answer.ok) << round << ": " << answer.value;
+    EXPECT_TRUE(fs::is_symlink(install / linked)) << round;
+    EXPECT_EQ(fs::read_symlink(install / linked), outside) << round;
+    EXPECT_EQ(files_below(outside), outside_before) << round;
+    EXPECT_EQ(read_file(install / "screenshots" / "s.png"), "png") << round;
+    EXPECT_FALSE(fs::exists(install / "Multi Theft Auto.exe")) << round;
+    EXPECT_TRUE(fs::is_empty(app_cache())) << round << ": the keep folder is gone";
+  }
+  EXPECT_TRUE(log_messages().empty());
+}
+
 // Runs one command through the real bridge in launcher-invoke, as nobody when the tests run as
 // root.
 std::string invoke_unprivileged(const fs::path& root, const std::string& name,
