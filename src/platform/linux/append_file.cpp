@@ -5,6 +5,7 @@
 
 #include <cerrno>
 
+#include "platform/linux/regular_fd.hpp"
 #include "platform/os_error.hpp"
 
 namespace pallund::platform {
@@ -17,8 +18,14 @@ std::string last_error() {
 }  // namespace
 
 Status append_file(const std::filesystem::path& path, const std::function<std::string()>& compose) {
-  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return fail(last_error());
+  // Without blocking, and only into a regular file: a pipe in the log's place must not hold up
+  // the command whose failure is being logged.
+  int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
+  if (fd < 0) return fail(io_error_text(nonblocking_open_error()));
+  if (auto regular = keep_if_regular(fd); !regular) {
+    ::close(fd);
+    return fail(io_error_text(regular.error()));
+  }
   const std::string text = compose();
   // O_APPEND makes each write land at the current end; one write keeps an entry whole.
   const char* data = text.data();

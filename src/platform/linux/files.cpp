@@ -141,12 +141,12 @@ Result<OpenFile, std::error_code> create_temp_beside(const std::string& base,
   OpenFile old = adopt(
       ::openat(at, components.back().c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
   if (old.is_open()) {
+    if (auto regular = keep_if_regular(old.native()->fd); !regular) return fail(regular.error());
     struct stat info {};
     if (::fstat(old.native()->fd, &info) != 0) return fail(last_error());
-    if (!S_ISREG(info.st_mode)) return fail(std::make_error_code(std::errc::invalid_argument));
     mode = info.st_mode & 07777;
   } else if (errno != ENOENT) {
-    return fail(last_error());
+    return fail(nonblocking_open_error());
   }
   OpenFile file = adopt(
       ::openat(at, temp_name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644));

@@ -196,5 +196,19 @@ TEST_F(SpecialFiles, NoCommandWaitsOnCrashesOnOrReadsWholeWhatIsNotARegularFile)
   }
 }
 
+// A failed command writes its ERROR entry to report.log; a pipe or device in its place gets
+// nothing and holds nobody up, and the command still answers with its own failure.
+TEST_F(SpecialFiles, AnErrorEntryIsNotWrittenIntoWhatIsNotARegularFile) {
+  for (const Kind kind : {Kind::Fifo, Kind::DeviceLink}) {
+    SCOPED_TRACE(name_of(kind));
+    std::error_code ignored;
+    fs::remove_all(app_data(), ignored);
+    fs::create_directories(app_data() / "launcher_config.json");
+    make(kind, report_log());
+    EXPECT_EQ(run("load_install_path", Json::object()), (Json{{"err", kIsFolder}}));
+    EXPECT_TRUE(untouched(kind, report_log()));
+  }
+}
+
 }  // namespace
 }  // namespace pallund::testing
