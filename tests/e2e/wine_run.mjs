@@ -57,10 +57,15 @@ export class WineRun extends E2eRun {
 
   wine(args, extra) { return execute(WINE_RUN, args, this.wineEnv(extra)); }
 
-  async prefixFolder(windowsText) {
-    const shown = (await this.wine(['cmd', '/c', 'echo', windowsText])).trim();
-    assert.match(shown, /^[A-Z]:\\/);
-    return (await this.wine(['winepath', '-u', shown])).trim();
+  // The Linux paths of the prefix's folders, named with Windows variables: one cmd, one winepath.
+  async prefixFolders(names) {
+    const shown = (await this.wine(['cmd', '/c', names.map((name) => `echo ${name}`).join('&')]))
+                      .split(/\r?\n/)
+                      .map((line) => line.trim())
+                      .filter(Boolean);
+    assert.equal(shown.length, names.length, shown.join('\n'));
+    for (const folder of shown) assert.match(folder, /^[A-Z]:\\/);
+    return (await this.wine(['winepath', '-u', ...shown])).split(/\r?\n/).filter(Boolean);
   }
 
   // Windows 10 of the build the launcher accepts, as scripts/test-windows sets it.
@@ -86,12 +91,15 @@ export class WineRun extends E2eRun {
     this.xvfb = await startXvfb();
     // A Wine session keeps the display it started with: this file's session starts on its own.
     await this.wine(['--wait']);
+    // A new prefix says Windows 7: Windows 10 first, then its build.
     await this.wine(['winecfg', '-v', 'win10']);
     await this.setBuild(19045);
-    this.appData = join(await this.prefixFolder('%APPDATA%'), 'com.pallund.launcher');
-    this.cacheData = join(await this.prefixFolder('%LOCALAPPDATA%'), 'com.pallund.launcher');
-    this.programData = await this.prefixFolder('%PROGRAMDATA%');
-    this.driveC = resolve(await this.prefixFolder('C:\\'));
+    const [roaming, local, shared, driveC] =
+        await this.prefixFolders(['%APPDATA%', '%LOCALAPPDATA%', '%PROGRAMDATA%', 'C:\\']);
+    this.appData = join(roaming, 'com.pallund.launcher');
+    this.cacheData = join(local, 'com.pallund.launcher');
+    this.programData = shared;
+    this.driveC = resolve(driveC);
     this.installDir = join(this.driveC, 'Pallund');
     this.emptyFolders();
     this.relay = spawn(process.execPath, [RELAY, '--user-data', join(this.root, 'chromium')],
