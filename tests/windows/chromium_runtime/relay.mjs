@@ -153,6 +153,7 @@ async function end() {
 process.on('SIGTERM', end);
 // A connection the launcher dropped must not take the browser's relay down with it.
 process.on('uncaughtException', (error) => console.error(`relay: ${error.stack ?? error}`));
+process.on('unhandledRejection', (error) => console.error(`relay: ${error?.stack ?? error}`));
 process.stdin.on('end', end);
 process.stdin.resume();
 
