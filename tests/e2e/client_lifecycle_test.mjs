@@ -98,7 +98,8 @@ await runFlows('client-lifecycle', async (run) => {
         assert.equal(await run.waitExit(30000), '0');
         await run.endSession();
         await run.control('reset', {});
-        assert.equal((await launchRecorded()).trim(), `args=launcher cwd=${run.installDir}`);
+        assert.equal(
+            (await launchRecorded()).trim(), `args=launcher cwd=${run.shownPath(run.installDir)}`);
       });
 
   await run.step('a changed file fails the verification and the update is offered', async () => {
@@ -129,6 +130,7 @@ await runFlows('client-lifecycle', async (run) => {
     await page.clickText('.v-col-2 button', 'Játék indítása');
     assert.equal(await run.waitExit(30000), '0');
     await run.endSession();
-    assert.equal((await launchRecorded()).trim(), `args=launcher cwd=${run.installDir}`);
+    assert.equal(
+        (await launchRecorded()).trim(), `args=launcher cwd=${run.shownPath(run.installDir)}`);
   });
 });

@@ -3,6 +3,8 @@
 // once per session.
 //
 // Common options: --launcher PATH --standin PATH --http-port N --https-port N [--artifacts DIR]
+// With --system windows the launcher is the Windows program under Wine (wine_run.mjs), which also
+// takes --runtime DIR --game PATH --close-window PATH --wine-cache DIR.
 
 import assert from 'node:assert/strict';
 import {spawn} from 'node:child_process';
@@ -25,6 +27,11 @@ export function options() {
       'http-port': {type: 'string'},
       'https-port': {type: 'string'},
       artifacts: {type: 'string'},
+      system: {type: 'string', default: 'linux'},
+      runtime: {type: 'string'},
+      game: {type: 'string'},
+      'close-window': {type: 'string'},
+      'wine-cache': {type: 'string'},
     },
   });
   for (const name of ['launcher', 'standin', 'http-port', 'https-port']) {
@@ -33,10 +40,10 @@ export function options() {
   return values;
 }
 
-function startStandin(script, stateDir, httpPort, httpsPort) {
+export function startStandin(script, stateDir, httpPort, httpsPort, extra = []) {
   const child = spawn(
       process.execPath,
-      [script, '--state-dir', stateDir, '--http-port', httpPort, '--https-port', httpsPort],
+      [script, '--state-dir', stateDir, '--http-port', httpPort, '--https-port', httpsPort, ...extra],
       {stdio: ['pipe', 'pipe', 'inherit']});
   return new Promise((resolve, reject) => {
     child.once('error', reject);
@@ -52,6 +59,7 @@ class FlowStopped extends Error {}
 export class E2eRun {
   constructor(name) {
     this.name = name;
+    this.system = 'linux';
     this.options = options();
     this.root = mkdtempSync(join(tmpdir(), `pallund-e2e-${name}-`));
     this.home = join(this.root, 'home');
@@ -98,6 +106,17 @@ export class E2eRun {
           assert.ok(response.ok, `control ${path}: ${JSON.stringify(reply)}`);
           return reply;
         });
+  }
+
+  // A path as the launcher shows and stores it.
+  shownPath(path) { return path; }
+
+  // Where the self-updater's installer records how it was started.
+  get installerRecord() { return this.ready.installerRecord; }
+
+  // The reason this flow cannot run on this system, if it cannot.
+  skip(reason) {
+    console.log(`ok - # SKIP ${reason}`);
   }
 
   // The terms were accepted on an earlier start.
@@ -224,7 +243,9 @@ export class E2eRun {
 
 // Runs `flows` against a started run and always cleans up.
 export async function runFlows(name, flows) {
-  const run = new E2eRun(name);
+  const system = options().system;
+  const {WineRun} = system === 'windows' ? await import('./wine_run.mjs') : {};
+  const run = WineRun ? new WineRun(name) : new E2eRun(name);
   try {
     await run.start();
     await flows(run);

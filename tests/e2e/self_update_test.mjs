@@ -15,7 +15,7 @@ const installerRuns = (record) =>
 
 await runFlows('self-update', async (run) => {
   run.acceptTermsBeforehand();
-  const record = run.ready.installerRecord;
+  const record = run.installerRecord;
   let page;
 
   await run.step('an offered update holds the launcher on the update screen', async () => {
@@ -56,6 +56,11 @@ await runFlows('self-update', async (run) => {
           return lines.length ? lines : null;
         });
         assert.equal(runs.length, 1);
-        assert.match(runs[0], new RegExp(`^version=${VERSION.replaceAll('.', '\\.')} `));
+        // The Linux package's installer script records its version; the Windows installer's
+        // stand-in records its arguments: the passive mode.
+        assert.match(
+            runs[0],
+            run.system === 'windows' ? /^args=\/P cwd=/ :
+                                       new RegExp(`^version=${VERSION.replaceAll('.', '\\.')} `));
       });
 });

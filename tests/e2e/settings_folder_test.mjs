@@ -29,7 +29,7 @@ await runFlows('settings-folder', async (run) => {
     await waitFor(
         'the client version',
         async () => (await field(page, 'client-version')) === `v${state.clientVersion}`);
-    assert.equal(await field(page, 'install-path'), run.installDir);
+    assert.equal(await field(page, 'install-path'), run.shownPath(run.installDir));
     assert.equal(await field(page, 'launcher-version'), 'v1.2.0');
     await run.screenshot('settings');
   });
@@ -37,11 +37,13 @@ await runFlows('settings-folder', async (run) => {
   await run.step('the chosen folder gets the installation and the old one keeps none', async () => {
     mkdirSync(run.folderChoice, {recursive: true});
     await page.clickText('.btn-outline-primary', 'Telepítési útvonal módosítása');
-    await waitFor('the new folder', async () => (await field(page, 'install-path')) === moved);
+    await waitFor(
+        'the new folder',
+        async () => (await field(page, 'install-path')) === run.shownPath(moved));
     await waitFor(
         'the version in the new folder',
         async () => (await field(page, 'client-version')) === `v${state.clientVersion}`);
-    assert.equal(JSON.parse(readFileSync(config, 'utf8')).install_path, moved);
+    assert.equal(JSON.parse(readFileSync(config, 'utf8')).install_path, run.shownPath(moved));
     assert.ok(existsSync(join(moved, GAME)), 'the game is in the new folder');
     assert.equal(
         JSON.parse(readFileSync(join(moved, 'version.json'), 'utf8')).version, state.clientVersion);
@@ -54,7 +56,8 @@ await runFlows('settings-folder', async (run) => {
     await page.clickText('aside .nav-link', 'Csatlakozás');
     await page.waitHomeState('start');
     await page.clickText('aside .nav-link', 'Beállítások');
-    await waitFor('the settings', async () => (await field(page, 'install-path')) === moved);
+    await waitFor(
+        'the settings', async () => (await field(page, 'install-path')) === run.shownPath(moved));
   });
 
   await run.step('uninstalling without the user data keeps the player\'s own folders', async () => {

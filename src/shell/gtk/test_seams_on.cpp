@@ -1,8 +1,8 @@
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 
 #include "shell/gtk/test_seams.hpp"
+#include "shell/test_answers.hpp"
 
 namespace pallund::gtk {
 namespace {
@@ -10,18 +10,6 @@ namespace {
 const char* env(const char* name) {
   const char* value = std::getenv(name);
   return value && *value ? value : nullptr;
-}
-
-const char* kind_name(shell::MessageKind kind) {
-  switch (kind) {
-    case shell::MessageKind::Warning:
-      return "warning";
-    case shell::MessageKind::Error:
-      return "error";
-    case shell::MessageKind::Info:
-      break;
-  }
-  return "info";
 }
 
 struct Automation {
@@ -48,29 +36,12 @@ void on_automation_started(WebKitWebContext*, WebKitAutomationSession* session, 
 
 }  // namespace
 
-// PALLUND_TEST_FOLDER_CHOICE: the folder every choice returns.
 std::optional<std::optional<std::string>> folder_choice_for_test() {
-  if (const char* folder = env("PALLUND_TEST_FOLDER_CHOICE")) {
-    return std::optional<std::string>(folder);
-  }
-  return std::nullopt;
+  return shell::folder_choice_from_test();
 }
 
-// PALLUND_TEST_AUTOCLOSE_DIALOGS=1 closes message boxes at once; PALLUND_TEST_DIALOG_LOG names a
-// file that gets one JSON line per box, with the title of the window it belongs to.
 bool answer_message_for_test(const shell::MessageDialog& dialog, GtkWindow* owner) {
-  const char* autoclose = env("PALLUND_TEST_AUTOCLOSE_DIALOGS");
-  if (!autoclose || std::string(autoclose) != "1") return false;
-  if (const char* log = env("PALLUND_TEST_DIALOG_LOG")) {
-    std::ofstream out(log, std::ios::app);
-    const char* owner_title = owner ? gtk_window_get_title(owner) : nullptr;
-    Json line{{"title", dialog.title},
-              {"text", dialog.text},
-              {"kind", kind_name(dialog.kind)},
-              {"owner", owner_title ? Json(owner_title) : Json(nullptr)}};
-    out << line.dump() << "\n";
-  }
-  return true;
+  return shell::message_answered_by_test(dialog, owner ? gtk_window_get_title(owner) : nullptr);
 }
 
 // PALLUND_TEST_ALLOW_FOREIGN_PAGES=1 lets the driver point the window at an outside page.

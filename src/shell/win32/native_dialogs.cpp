@@ -6,11 +6,13 @@
 #include <filesystem>
 
 #include "platform/path_encoding.hpp"
+#include "shell/win32/test_seams.hpp"
 #include "shell/win32/wide_text.hpp"
 
 namespace pallund::win32 {
 
 void run_message_dialog(const shell::MessageDialog& dialog) {
+  if (answer_message_for_test(dialog)) return;
   UINT icon = MB_ICONINFORMATION;
   if (dialog.kind == shell::MessageKind::Warning) icon = MB_ICONWARNING;
   if (dialog.kind == shell::MessageKind::Error) icon = MB_ICONERROR;
@@ -19,6 +21,7 @@ void run_message_dialog(const shell::MessageDialog& dialog) {
 }
 
 std::optional<std::string> run_folder_dialog(const std::string& title, HWND owner) {
+  if (auto answer = folder_choice_for_test()) return *answer;
   Microsoft::WRL::ComPtr<IFileOpenDialog> dialog;
   if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER,
                               IID_PPV_ARGS(&dialog)))) {
