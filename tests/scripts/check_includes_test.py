@@ -45,7 +45,7 @@ class CheckIncludesTest(unittest.TestCase):
     def test_includes_against_the_table_are_refused(self):
         cases = [
             # (folder of the including file, header, what the refusal says)
-            ("net", "launcher/flags/flags.hpp", "net may use common, not launcher"),
+            ("net", "launcher/flags/flags.hpp", "net may use common, platform, not launcher"),
             ("files", "shell/bridge.hpp", "files may use common, platform, not shell"),
             ("common", "platform/platform.hpp", "common may use nothing, not platform"),
             ("launcher", "config/app_config.hpp", "not config"),
