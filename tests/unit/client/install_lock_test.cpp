@@ -158,7 +158,9 @@ TEST_F(InstallLock, AnUninstallDuringADownloadFailsAndRemovesNothing) {
 TEST_F(InstallLock, AMoveDuringAVerificationFailsAndMovesNothing) {
   ASSERT_TRUE(download(manifest_url()).ok);
   write_file(config(), settings_text(install_dir()));
-  standin_.set_faults({{"/data/checksum.json", {{"delayMs", 1500}}}});
+  // Long enough that the move's own process, slow to start under a sanitizer on a busy machine,
+  // meets the verification still at work.
+  standin_.set_faults({{"/data/checksum.json", {{"delayMs", 8000}}}});
   ToolProcess verification(standin_.ca(), "verify_install_checksums",
                            {{"checksumJsonUrl", checksum_url()},
                             {"installPath", install_dir()},
