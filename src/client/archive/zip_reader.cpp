@@ -203,17 +203,18 @@ Result<std::shared_ptr<const ZipReader::Layout>, std::string> read_layout(Source
   if (met->size() != records->size()) {
     return fail(std::string("the zip archive's entries do not match its central directory"));
   }
-  auto layout = std::make_shared<ZipReader::Layout>();
-  layout->rank.resize(records->size());
-  layout->headers.resize(records->size());
+  ZipReader::Layout layout;
+  // Filled with a value: a default-constructed run trips GCC 12's null-dereference warning at -O3.
+  layout.rank.assign(records->size(), 0);
+  layout.headers.resize(records->size());
   for (std::size_t rank = 0; rank < by_offset.size(); ++rank) {
     const std::size_t index = by_offset[rank];
-    layout->rank[index] = rank;
-    layout->headers[index] = std::move((*met)[rank]);
-    layout->headers[index].method = (*records)[index].method;
-    if (rank != index) layout->in_file_order = false;
+    layout.rank[index] = rank;
+    layout.headers[index] = std::move((*met)[rank]);
+    layout.headers[index].method = (*records)[index].method;
+    if (rank != index) layout.in_file_order = false;
   }
-  return std::shared_ptr<const ZipReader::Layout>(std::move(layout));
+  return std::make_shared<const ZipReader::Layout>(std::move(layout));
 }
 
 }  // namespace
