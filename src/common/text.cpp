@@ -107,4 +107,25 @@ std::string ascii_lower(std::string_view text) {
   return out;
 }
 
+bool wildcard_match(std::string_view pattern, std::string_view text) {
+  // Greedy match with backtracking to the last "*": linear enough for short labels and URLs.
+  std::size_t p = 0, t = 0, star = std::string_view::npos, resume = 0;
+  while (t < text.size()) {
+    if (p < pattern.size() && pattern[p] == '*') {
+      star = p++;
+      resume = t;
+    } else if (p < pattern.size() && pattern[p] == text[t]) {
+      ++p;
+      ++t;
+    } else if (star != std::string_view::npos) {
+      p = star + 1;
+      t = ++resume;
+    } else {
+      return false;
+    }
+  }
+  while (p < pattern.size() && pattern[p] == '*') ++p;
+  return p == pattern.size();
+}
+
 }  // namespace pallund::text

@@ -23,4 +23,8 @@ std::string one_line(std::string_view message);
 // ASCII A-Z to a-z; every other byte unchanged.
 std::string ascii_lower(std::string_view text);
 
+// Whether `text` matches `pattern`, where "*" stands for any run of bytes and every other byte
+// for itself.
+bool wildcard_match(std::string_view pattern, std::string_view text);
+
 }  // namespace pallund::text

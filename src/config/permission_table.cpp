@@ -3,6 +3,8 @@
 #include <array>
 #include <initializer_list>
 
+#include "common/text.hpp"
+
 namespace pallund::config {
 
 namespace {
@@ -113,24 +115,7 @@ const PermissionTable& permission_table() {
 }
 
 bool matches_pattern(std::string_view pattern, std::string_view text) {
-  // Greedy match with backtracking to the last "*": linear enough for short labels and URLs.
-  size_t p = 0, t = 0, star = std::string_view::npos, resume = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = t;
-    } else if (p < pattern.size() && pattern[p] == text[t]) {
-      ++p;
-      ++t;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      t = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
+  return text::wildcard_match(pattern, text);
 }
 
 }  // namespace pallund::config

@@ -45,28 +45,9 @@ std::string host_of(std::string_view url) {
   return text::ascii_lower(rest);
 }
 
-// "*" matches any run of characters; the rest compares case apart.
+// "*" matches any run of characters; the rest compares case apart (`text` is lower case).
 bool matches(std::string_view pattern, std::string_view text) {
-  std::size_t p = 0;
-  std::size_t t = 0;
-  std::size_t star = std::string_view::npos;
-  std::size_t resume = 0;
-  while (t < text.size()) {
-    if (p < pattern.size() && pattern[p] == '*') {
-      star = p++;
-      resume = t;
-    } else if (p < pattern.size() && text::ascii_lower(pattern.substr(p, 1)) == text.substr(t, 1)) {
-      ++p;
-      ++t;
-    } else if (star != std::string_view::npos) {
-      p = star + 1;
-      t = ++resume;
-    } else {
-      return false;
-    }
-  }
-  while (p < pattern.size() && pattern[p] == '*') ++p;
-  return p == pattern.size();
+  return text::wildcard_match(text::ascii_lower(pattern), text);
 }
 
 bool is_loopback(std::string_view host) {
